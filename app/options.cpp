@@ -1,0 +1,75 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "platform/key_script.h"
+
+namespace sk {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Skordavane: eight arcade minigames in one play field, on a small emulated PC.\n"
+    "Without options it opens a window with sound. Keys and outputs for tests and replays:";
+
+ScreenshotRequest parseScreenshot(const std::string& text) {
+    const auto colon = text.find(':');
+    const std::string time = text.substr(0, colon);
+    if (colon == std::string::npos || colon + 1 == text.size() || time.empty() || time.size() > 15 ||
+        time.find_first_not_of("0123456789") != std::string::npos) {
+        throw CLI::ValidationError("--screenshot", "expected MS:FILE, such as 1500:title.png");
+    }
+    return {std::stoll(time), text.substr(colon + 1)};
+}
+
+void addOptions(CLI::App& app, Options& options, std::vector<std::string>& screenshots,
+                std::string& clock) {
+    app.add_flag("--headless", options.headless, "no window and no sound device; machine time runs unpaced");
+    app.add_option("--keys", options.keysPath, "type the keys of a key script at their machine times")
+        ->check(CLI::ExistingFile);
+    app.add_option("--record", options.recordPath, "write the keys of this run as a key script");
+    app.add_option("--screenshot", screenshots,
+                   "MS:FILE: at machine time MS (milliseconds) write the screen as an indexed PNG; "
+                   "may be repeated");
+    app.add_option("--audio-out", options.audioOutPath,
+                   "write everything the speaker plays as a 16-bit mono WAV file");
+    app.add_option("--clock", clock,
+                   "HH:MM:SS: the time of day at machine time 0 (it seeds the random sequence); "
+                   "default: the local time");
+    app.add_option("--stop-at", options.stopAtMs,
+                   "at machine time MS end the run as if the computer were switched off: nothing "
+                   "is saved")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--score-file", options.scoreFile, "the score file (default: SPSav.dat here)");
+    app.add_flag("--fullscreen", options.window.fullscreen, "start in fullscreen");
+    app.add_option("--scale", options.window.scale, "N: make the window N x 320 x 240 pixels")
+        ->check(CLI::Range(1, 16));
+    app.add_flag("--integer-scaling", options.window.integerScaling,
+                 "enlarge by whole numbers only, with black bars");
+}
+
+}  // namespace
+
+std::variant<Options, int> parseOptions(int argc, char** argv) {
+    CLI::App app(kDescription, "skordavane");
+    app.set_version_flag("--version", "skordavane 1.0.0");
+    Options options;
+    std::vector<std::string> screenshots;
+    std::string clock;
+    addOptions(app, options, screenshots, clock);
+    try {
+        app.parse(argc, argv);
+        for (const auto& text : screenshots) options.screenshots.push_back(parseScreenshot(text));
+        if (!clock.empty()) {
+            options.clockSeconds = parseClock(clock);
+            if (!options.clockSeconds) throw CLI::ValidationError("--clock", "expected HH:MM:SS");
+        }
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? kExitNormal : kExitUsage;
+    }
+    return options;
+}
+
+}  // namespace sk

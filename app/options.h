@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/host/sdl_host.h"
+#include "platform/machine.h"
+
+namespace sk {
+
+// Everything the command line can ask for.
+struct Options {
+    bool headless = false;
+    std::optional<std::string> keysPath;
+    std::optional<std::string> recordPath;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<std::string> audioOutPath;
+    std::optional<int> clockSeconds;
+    std::optional<std::int64_t> stopAtMs;
+    std::string scoreFile = "SPSav.dat";
+    WindowOptions window;
+};
+
+// Exit codes of the program.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Parses the command line; returns the exit code instead when the program should end at once
+// (--help, --version, or bad arguments, which are explained on standard error).
+std::variant<Options, int> parseOptions(int argc, char** argv);
+
+}  // namespace sk

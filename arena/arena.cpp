@@ -1,0 +1,113 @@
+#include "arena/arena.h"
+
+#include "arena/arena_sprites.h"
+#include "arena/controls.h"
+#include "platform/numbers.h"
+
+namespace sk {
+
+namespace {
+
+void setUpRound(Round& round) {
+    Machine& machine = round.machine;
+    ArenaState& arena = round.arena;
+    machine.setColour(15);
+    machine.clearScreen();
+    arena.playerY = floorOf(machine.random() * 50) + 25;
+    arena.playerX = 28;
+    arena.shot1Y = arena.shot1X = arena.shot2Y = arena.shot2X = 0;
+    arena.bounceDir = "D";
+    arena.bounceSpeed = 2;
+    arena.shot1State = "F";
+    arena.shot2State = "F";
+    arena.ammo = 2;
+    round.shared.upDownRequest = 0;
+    arena.leftRightRequest = 0;
+    arena.fireRequest = 0;
+    arena.ammoRefill = 2;
+    arena.gameOver = 0;
+    arena.scratchA = arena.scratchB = arena.scratchC = arena.scratchD = 0;
+    arena.roundScores.fill(0);
+    arena.roundScores[8] = 3;
+    machine.drawSpriteAt(26, 155, kBouncePadSprite);
+    machine.drawSpriteAt(30, 18, kRefillBoxSprite);
+    machine.line(5, 5, 315, 160, 15, LineKind::Box);
+    machine.drawSpriteAt(arena.playerX, arena.playerY, kShooterSprite);
+}
+
+void drawScenery(Round& round) {
+    Machine& machine = round.machine;
+    const ArenaState& arena = round.arena;
+    machine.locate(22, 2);
+    machine.printText("A:", LineEnd::Newline);
+    machine.line(5, 5, 315, 160, 15, LineKind::Box);
+    machine.drawSpriteAt(26, 155, kBouncePadSprite);
+    machine.drawSpriteAt(30, 18, kRefillBoxSprite);
+    machine.line(5, 5, 5, 160, 15, LineKind::Segment);
+    machine.line(315, 5, 315, 160, 15, LineKind::Segment);
+    machine.drawSpriteAt(arena.playerX, arena.playerY, kShooterSprite);
+    machine.drawSpriteAt(13, arena.playerY - 8, kFigureEraserSprite);
+}
+
+// The bar is never cleared, so after a big step down the old end stays white.
+void drawSpeedBar(Round& round) {
+    const float end = 5 + round.shared.speedFactor;
+    round.machine.line(5, 3, end, 3, 15, LineKind::Segment);
+    round.machine.line(end, 3, end, 3, 0, LineKind::Segment);
+}
+
+void drawAmmunitionGauge(Round& round) {
+    Machine& machine = round.machine;
+    const float ammo = round.arena.ammo;
+    if (ammo == 2 || ammo == 1) {
+        machine.line(30, 170, 33, 175, 14, LineKind::FilledBox);
+        machine.line(36, 170, 39, 175, ammo == 2 ? 14 : 0, LineKind::FilledBox);
+    } else if (ammo == 0) {
+        machine.line(30, 170, 39, 175, 0, LineKind::FilledBox);
+    }
+}
+
+RoundStatus runUpdate(Round& round, const FrameRoutine& frameRoutine) {
+    ArenaState& arena = round.arena;
+    arena.passCounter = 0;
+    moveFigureVertically(arena);
+    moveShots(arena);
+    drawSpeedBar(round);
+    drawAmmunitionGauge(round);
+    bounceAndRefill(round);
+    drift(arena);
+    return frameRoutine(round);
+}
+
+NextScreen screenAfter(KeyOutcome outcome) {
+    switch (outcome) {
+        case KeyOutcome::LeaveForMenu: return NextScreen::Menu;
+        case KeyOutcome::Credits: return NextScreen::Credits;
+        case KeyOutcome::Quit: return NextScreen::Quit;
+        case KeyOutcome::Stay: break;
+    }
+    return NextScreen::Arena;
+}
+
+}  // namespace
+
+NextScreen runArena(Machine& machine, SharedState& shared, ArenaState& arena,
+                    const FrameRoutine& frameRoutine) {
+    Round round{machine, shared, arena};
+    setUpRound(round);
+    while (true) {
+        drawScenery(round);
+        arena.passCounter += 1;
+        if (arena.passCounter >= shared.speedFactor && runUpdate(round, frameRoutine) == RoundStatus::Over)
+            return NextScreen::Menu;
+        lockEmptyAmmunition(round);
+        drawShots(round);
+        shared.lastKey = machine.pollKey();
+        const KeyOutcome outcome = actOnKey(round, shared.lastKey);
+        if (outcome != KeyOutcome::Stay) return screenAfter(outcome);
+        actOnRequests(round);
+        if (shared.speedFactor <= 0) shared.speedFactor = 1;
+    }
+}
+
+}  // namespace sk

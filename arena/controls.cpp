@@ -1,0 +1,177 @@
+#include "arena/controls.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "arena/arena_sprites.h"
+
+namespace sk {
+
+namespace {
+
+// The arena's keys; only the first match acts and letters are compared exactly.
+enum class KeyAction { Up, Down, Left, Right, Fire, Reset, ToggleSound, Quit, Faster, Slower, Credits };
+
+struct KeyBinding {
+    std::string_view key;
+    KeyAction action;
+};
+
+constexpr std::array<KeyBinding, 11> kKeyTable{{
+    {std::string_view("\0H", 2), KeyAction::Up},
+    {std::string_view("\0P", 2), KeyAction::Down},
+    {std::string_view("\0K", 2), KeyAction::Left},
+    {std::string_view("\0M", 2), KeyAction::Right},
+    {" ", KeyAction::Fire},
+    {"k", KeyAction::Reset},
+    {"s", KeyAction::ToggleSound},
+    {"\x1b", KeyAction::Quit},
+    {"+", KeyAction::Faster},
+    {"-", KeyAction::Slower},
+    {"c", KeyAction::Credits},
+}};
+
+constexpr float kRequestLock = -1000;
+constexpr float kTopOfBounce = 20;
+constexpr float kBouncePad = 150;
+constexpr float kLeftmostX = 13;
+constexpr float kRightmostX = 38;
+constexpr float kDriftDecay = 0.045f;
+constexpr float kRightWall = 315;
+
+KeyOutcome resetToMenu(Round& round) {
+    round.tone(300, 2);
+    resetMenuChoice(round.shared);
+    return KeyOutcome::LeaveForMenu;
+}
+
+// s switches between on and off; after sound was refused at start-up it switches it on.
+void toggleSound(SharedState& shared) { shared.soundOff = shared.soundOff == 0 ? 1 : 0; }
+
+enum class Thrust { Upward, Downward };
+
+void thrust(Round& round, Thrust direction) {
+    ArenaState& arena = round.arena;
+    round.shared.upDownRequest = 0;
+    round.tone(50, 0.5f);
+    const bool upward = direction == Thrust::Upward;
+    round.machine.drawSpriteAt(arena.playerX + 2, arena.playerY + (upward ? -8 : 8),
+                               upward ? kUpwardSparkSprite : kDownwardSparkSprite);
+    arena.ammo -= 1;
+    // Firing downwards pushes the figure up, firing upwards pushes it down.
+    const bool faster = (arena.bounceDir == "D") == upward;
+    if (arena.bounceDir == "D" || arena.bounceDir == "U") arena.bounceSpeed += faster ? 1 : -1;
+    arena.bounceSpeed = std::clamp(arena.bounceSpeed, 1.0f, 3.0f);
+}
+
+// The drift is set, not added: a second nudge restarts it.
+float nudgeDrift(const ArenaState& arena) { return arena.bounceSpeed / 11 + 0.4f; }
+
+void fire(Round& round) {
+    ArenaState& arena = round.arena;
+    arena.fireRequest = 0;
+    if (arena.shot1State == "N" && arena.shot2State == "N") return;
+    round.tone(40, 1);
+    arena.ammo -= 1;
+    const bool first = arena.shot1State != "N";
+    (first ? arena.shot1State : arena.shot2State) = "N";
+    (first ? arena.shot1Y : arena.shot2Y) = arena.playerY;
+    (first ? arena.shot1X : arena.shot2X) = arena.playerX + 7;
+}
+
+void freeAtRightWall(Round& round, std::string& state, float& x, float& y) {
+    if (x < kRightWall) return;
+    round.machine.line(312, y - 2, 318, y + 2, 0, LineKind::FilledBox);
+    state = "F";
+    y = 0;
+    x = 0;
+}
+
+}  // namespace
+
+KeyOutcome actOnKey(Round& round, const std::string& key) {
+    const auto binding = std::find_if(kKeyTable.begin(), kKeyTable.end(),
+                                      [&](const KeyBinding& b) { return key == b.key; });
+    if (binding == kKeyTable.end()) return KeyOutcome::Stay;
+    ArenaState& arena = round.arena;
+    SharedState& shared = round.shared;
+    switch (binding->action) {
+        case KeyAction::Up: shared.upDownRequest += 1; break;
+        case KeyAction::Down: shared.upDownRequest -= 1; break;
+        case KeyAction::Left: arena.leftRightRequest += 1; break;
+        case KeyAction::Right: arena.leftRightRequest -= 1; break;
+        case KeyAction::Fire: arena.fireRequest += 1; break;
+        case KeyAction::Reset: return resetToMenu(round);
+        case KeyAction::ToggleSound: toggleSound(shared); break;
+        case KeyAction::Quit: return KeyOutcome::Quit;
+        case KeyAction::Faster: shared.speedFactor -= 1; break;
+        case KeyAction::Slower: shared.speedFactor += 1; break;
+        case KeyAction::Credits: return KeyOutcome::Credits;
+    }
+    return KeyOutcome::Stay;
+}
+
+void actOnRequests(Round& round) {
+    ArenaState& arena = round.arena;
+    SharedState& shared = round.shared;
+    if (shared.currentGame == 1) shared.upDownRequest = 0;  // this minigame has no thrusts
+    if (shared.upDownRequest == 1) thrust(round, Thrust::Upward);
+    if (shared.upDownRequest == -1) thrust(round, Thrust::Downward);
+    if (arena.leftRightRequest == 1) {
+        arena.leftRightRequest = 0;
+        arena.driftLeft = nudgeDrift(arena);
+    }
+    if (arena.leftRightRequest == -1) {
+        arena.leftRightRequest = 0;
+        arena.driftRight = nudgeDrift(arena);
+    }
+    if (arena.fireRequest > 0) fire(round);
+}
+
+void lockEmptyAmmunition(Round& round) {
+    if (round.arena.ammo > 0) return;
+    round.arena.fireRequest = kRequestLock;
+    round.shared.upDownRequest = kRequestLock;
+}
+
+void drawShots(Round& round) {
+    ArenaState& arena = round.arena;
+    if (arena.shot1State == "N") round.machine.drawSpriteAt(arena.shot1X, arena.shot1Y, kShotSprite);
+    if (arena.shot2State == "N") round.machine.drawSpriteAt(arena.shot2X, arena.shot2Y, kShotSprite);
+    freeAtRightWall(round, arena.shot1State, arena.shot1X, arena.shot1Y);
+    freeAtRightWall(round, arena.shot2State, arena.shot2X, arena.shot2Y);
+}
+
+void moveFigureVertically(ArenaState& arena) {
+    if (arena.bounceDir == "U") arena.playerY -= arena.bounceSpeed;
+    if (arena.bounceDir == "D") arena.playerY += arena.bounceSpeed;
+}
+
+void moveShots(ArenaState& arena) {
+    if (arena.shot1State == "N") arena.shot1X += 4;
+    if (arena.shot2State == "N") arena.shot2X += 4;
+}
+
+void bounceAndRefill(Round& round) {
+    ArenaState& arena = round.arena;
+    // The figure is not moved back up, so it may stand a pixel or two below the pad.
+    if (arena.playerY >= kBouncePad) arena.bounceDir = "U";
+    if (arena.playerY <= kTopOfBounce - 1) {
+        arena.ammo = arena.ammoRefill;
+        arena.bounceDir = "D";
+        arena.fireRequest = 0;
+        round.shared.upDownRequest = 0;
+        arena.playerY = kTopOfBounce;
+    }
+}
+
+void drift(ArenaState& arena) {
+    arena.playerX += arena.driftRight;
+    arena.playerX -= arena.driftLeft;
+    arena.driftRight = std::max(arena.driftRight - kDriftDecay, 0.0f);
+    arena.driftLeft = std::max(arena.driftLeft - kDriftDecay, 0.0f);
+    arena.playerX = std::clamp(arena.playerX, kLeftmostX, kRightmostX);
+}
+
+}  // namespace sk

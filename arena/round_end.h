@@ -1,0 +1,17 @@
+#pragma once
+
+#include "arena/round.h"
+
+namespace sk {
+
+// The burst of red and black rings over the figure and "GAME-OVER"; sets gameOver to 1.
+void gameOverSequence(Round& round);
+
+// The common round end of minigame `game`: a score strictly above the best is announced at row
+// 10, `column` and `stored` becomes the new best; then the game waits for Enter.
+void roundEnd(Round& round, int game, float offered, float stored, int column);
+
+// Waits for a line typed at the text cursor, whose value nothing uses: the player presses Enter.
+void waitForEnter(Machine& machine);
+
+}  // namespace sk

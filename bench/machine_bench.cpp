@@ -1,0 +1,70 @@
+// Benchmarks of the machine under the arena's load, and the headless speed figure: how many
+// machine seconds one wall second computes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "arena/arena_sprites.h"
+#include "platform/host/headless_host.h"
+#include "platform/machine.h"
+#include "platform/sprite_string.h"
+
+namespace {
+
+using namespace sk;
+
+struct BenchMachine {
+    HeadlessHost host;
+    Speaker speaker;
+    Machine machine{host, speaker, MachineSetup{}};
+    BenchMachine() { machine.setScreenMode(13); }
+};
+
+// One pass of the arena's fixed scenery, as every frame-loop pass draws it.
+void sceneryPass(Machine& machine, float playerY) {
+    machine.locate(22, 2);
+    machine.printText("A:", LineEnd::Newline);
+    machine.line(5, 5, 315, 160, 15, LineKind::Box);
+    machine.drawSpriteAt(26, 155, kBouncePadSprite);
+    machine.drawSpriteAt(30, 18, kRefillBoxSprite);
+    machine.line(5, 5, 5, 160, 15, LineKind::Segment);
+    machine.line(315, 5, 315, 160, 15, LineKind::Segment);
+    machine.drawSpriteAt(28, playerY, kShooterSprite);
+    machine.drawSpriteAt(13, playerY - 8, kFigureEraserSprite);
+    benchmark::DoNotOptimize(machine.pollKey());
+}
+
+void BM_ArenaSceneryPass(benchmark::State& state) {
+    BenchMachine bench;
+    float y = 20;
+    for (auto _ : state) {
+        sceneryPass(bench.machine, y);
+        y = y > 150 ? 20 : y + 0.05f;
+    }
+    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["machine s per wall s"] = benchmark::Counter(
+        static_cast<double>(bench.machine.now()) / kSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ArenaSceneryPass);
+
+void BM_SpriteInterpreter(benchmark::State& state) {
+    const SpriteProgram program = parseSprite(kShooterSprite);
+    SpriteTrace trace;
+    for (auto _ : state) {
+        traceSprite(program, 28, 80, 15, trace);
+        benchmark::DoNotOptimize(trace.segments.data());
+    }
+}
+BENCHMARK(BM_SpriteInterpreter);
+
+void BM_PrintNumberScrolling(benchmark::State& state) {
+    BenchMachine bench;
+    float count = 0;
+    for (auto _ : state) bench.machine.printNumber(++count, LineEnd::Newline);
+}
+BENCHMARK(BM_PrintNumberScrolling);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "arena/round.h"
+
+namespace sk {
+
+// The minigames' own values that the arena does not hold; they live for the whole run, so what
+// a minigame leaves there is still there at its next round.
+struct MinigameValues {
+};
+
+// The frame routine of minigame `currentGame` (1 to 8); a value without a minigame gives a round
+// in the bare arena, whose frame routine does nothing.
+FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values);
+
+}  // namespace sk

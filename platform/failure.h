@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sk {
+
+// A failing machine service: the program shows the message and ends with exit code 1.
+class MachineFailure : public std::runtime_error {
+public:
+    explicit MachineFailure(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The messages that the game's operations can meet.
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
+
+// The run ends as if the computer were switched off: nothing is saved.
+struct PowerOff {};
+
+// The player closed the window (or the terminal asked the program to stop).
+struct WindowClosed {};
+
+}  // namespace sk

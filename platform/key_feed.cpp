@@ -1,0 +1,64 @@
+#include "platform/key_feed.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sk {
+
+namespace {
+
+std::int64_t millisecondAtOrAfter(MachineTime time) {
+    return (time + kMillisecond - 1) / kMillisecond;
+}
+
+}  // namespace
+
+KeyFeed::KeyFeed(std::vector<KeyEvent> scripted) : scripted_(std::move(scripted)) {
+    if (!scripted_.empty()) lastScripted_ = scripted_.back().millisecond * kMillisecond;
+}
+
+void KeyFeed::recordTo(const std::string& path, int clockSeconds) {
+    recording_.emplace(path, std::ios::binary | std::ios::trunc);
+    if (!*recording_) throw std::runtime_error("cannot write the recording " + path);
+    *recording_ << "clock " << formatClock(clockSeconds) << "\n";
+    recording_->flush();
+}
+
+void KeyFeed::typed(const std::string& key, MachineTime now) {
+    typed_.push_back({millisecondAtOrAfter(now), key});
+}
+
+void KeyFeed::deliver(MachineTime now, Keyboard& keyboard) {
+    const std::int64_t millisecond = now / kMillisecond;
+    // Both sources are in time order; merge them so that keys enter in the order typed.
+    std::size_t nextTyped = 0;
+    while (true) {
+        const bool scriptDue = nextScripted_ < scripted_.size() &&
+                               scripted_[nextScripted_].millisecond <= millisecond;
+        const bool typedDue = nextTyped < typed_.size() && typed_[nextTyped].millisecond <= millisecond;
+        if (!scriptDue && !typedDue) break;
+        const bool scriptFirst =
+            scriptDue && (!typedDue || scripted_[nextScripted_].millisecond <= typed_[nextTyped].millisecond);
+        enter(scriptFirst ? scripted_[nextScripted_++] : typed_[nextTyped++], keyboard);
+    }
+    typed_.erase(typed_.begin(), typed_.begin() + static_cast<long>(nextTyped));
+}
+
+std::optional<MachineTime> KeyFeed::nextKeyTime() const {
+    std::optional<std::int64_t> next;
+    if (nextScripted_ < scripted_.size()) next = scripted_[nextScripted_].millisecond;
+    if (!typed_.empty()) next = next ? std::min(*next, typed_.front().millisecond) : typed_.front().millisecond;
+    if (!next) return std::nullopt;
+    return *next * kMillisecond;
+}
+
+void KeyFeed::enter(const KeyEvent& event, Keyboard& keyboard) {
+    keyboard.type(event.key);
+    if (!recording_) return;
+    if (const auto name = keyName(event.key)) {
+        *recording_ << event.millisecond << " " << *name << "\n";
+        recording_->flush();
+    }
+}
+
+}  // namespace sk

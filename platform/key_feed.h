@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/machine_time.h"
+
+namespace sk {
+
+// Brings keys into the keyboard queue at the first whole millisecond at or after their time,
+// whether they come from a key script or from the window, and writes each one to the recording
+// at that millisecond, so that a recording replays bit for bit.
+class KeyFeed {
+public:
+    explicit KeyFeed(std::vector<KeyEvent> scripted = {});
+
+    // Starts a recording; throws std::runtime_error when the file cannot be written.
+    void recordTo(const std::string& path, int clockSeconds);
+    // A key the player typed at machine time `now`.
+    void typed(const std::string& key, MachineTime now);
+    // Moves every key that is due by `now` into the keyboard.
+    void deliver(MachineTime now, Keyboard& keyboard);
+    // Machine time of the next key still to come, if any.
+    std::optional<MachineTime> nextKeyTime() const;
+    // Machine time of the last scripted key (0 for an empty script).
+    MachineTime lastScriptedTime() const { return lastScripted_; }
+
+private:
+    void enter(const KeyEvent& event, Keyboard& keyboard);
+
+    std::vector<KeyEvent> scripted_;
+    std::size_t nextScripted_ = 0;
+    std::vector<KeyEvent> typed_;
+    MachineTime lastScripted_ = 0;
+    std::optional<std::ofstream> recording_;
+};
+
+}  // namespace sk

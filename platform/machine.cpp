@@ -1,0 +1,464 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "platform/cost_table.h"
+#include "platform/failure.h"
+#include "platform/numbers.h"
+#include "platform/raster.h"
+#include "platform/run_outputs.h"
+
+namespace sk {
+
+namespace {
+
+// Machine time between two looks at the host, the key script and the run's outputs.
+constexpr MachineTime kSyncInterval = kMillisecond;
+// A headless run whose script has ended is switched off after this much machine time.
+constexpr MachineTime kSwitchOffDelay = 60 * kSecond;
+// The clock ticks 18.2 times a second.
+constexpr double kTicksPerSecond = 18.2;
+// Mode 13 draws circles with pixels 1.2 times as tall as wide.
+constexpr float kDefaultAspect = 213.0f / 256.0f;
+// A typed line holds at most this many characters, as the PC's line editor did.
+constexpr std::size_t kLongestLine = 255;
+
+[[noreturn]] void illegalFunctionCall() { throw MachineFailure(kIllegalFunctionCall); }
+
+int checkedInteger(float value, int lowest, int highest) {
+    if (std::isnan(value)) illegalFunctionCall();
+    const int rounded = roundHalfEven(value);
+    if (rounded < lowest || rounded > highest) illegalFunctionCall();
+    return rounded;
+}
+
+// Coordinates far outside the screen are held where they still clip the same way.
+int coordinate(float value) {
+    constexpr int kFar = 1 << 24;
+    return std::clamp(roundHalfEven(value), -kFar, kFar);
+}
+
+}  // namespace
+
+std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+
+Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
+    : host_(host),
+      setup_(std::move(setup)),
+      keys_(std::move(setup_.keys)),
+      speaker_(speaker),
+      outputs_(std::make_unique<RunOutputs>(speaker_, setup_.audioOutPath)) {
+    if (setup_.recordPath) keys_.recordTo(*setup_.recordPath, setup_.clockSeconds);
+    std::stable_sort(setup_.screenshots.begin(), setup_.screenshots.end(),
+                     [](const auto& a, const auto& b) { return a.millisecond < b.millisecond; });
+    sync();
+}
+
+Machine::~Machine() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Machine time
+
+void Machine::spend(MachineTime cost) {
+    now_ += cost;
+    if (now_ >= nextSync_) sync();
+}
+
+void Machine::sync() {
+    while (nextScreenshot_ < setup_.screenshots.size() &&
+           setup_.screenshots[nextScreenshot_].millisecond * kMillisecond <= now_) {
+        writeScreenshot(screen_, setup_.screenshots[nextScreenshot_++].path);
+    }
+    if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond) throw PowerOff{};
+    if (setup_.switchOffAfterLastKey && now_ >= keys_.lastScriptedTime() + kSwitchOffDelay) {
+        std::cerr << "skordavane: the key script ended a machine minute ago; switching off\n";
+        throw PowerOff{};
+    }
+    typedKeys_.clear();
+    host_.timePassed({now_, screen_, keyboard_.empty()}, typedKeys_);
+    for (const auto& key : typedKeys_) keys_.typed(key, now_);
+    keys_.deliver(now_, keyboard_);
+    outputs_->catchUp(now_);
+    scheduleNextSync();
+}
+
+void Machine::scheduleNextSync() {
+    nextSync_ = (now_ / kSyncInterval + 1) * kSyncInterval;
+    if (const auto next = keys_.nextKeyTime()) nextSync_ = std::min(nextSync_, std::max(*next, now_));
+    if (nextScreenshot_ < setup_.screenshots.size())
+        nextSync_ = std::min(nextSync_, setup_.screenshots[nextScreenshot_].millisecond * kMillisecond);
+    if (setup_.stopAtMillisecond) nextSync_ = std::min(nextSync_, *setup_.stopAtMillisecond * kMillisecond);
+    nextSync_ = std::max(nextSync_, now_ + 1);
+}
+
+void Machine::waitUntil(MachineTime time) {
+    while (now_ < time) spend(std::min(time - now_, kCosts.keyWaitStep));
+}
+
+std::string Machine::waitForKey() {
+    while (keyboard_.empty()) spend(kCosts.keyWaitStep);
+    return keyboard_.take();
+}
+
+void Machine::finishRun() {
+    outputs_->finish(now_);
+    for (; nextScreenshot_ < setup_.screenshots.size(); ++nextScreenshot_) {
+        std::cerr << "skordavane: no screenshot " << setup_.screenshots[nextScreenshot_].path
+                  << ": the run ended at machine time " << now_ / kMillisecond << " ms\n";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen and text
+
+void Machine::setScreenMode(int mode) {
+    spend(kCosts.modeChange);
+    if (mode == 12) screen_.setMode(ScreenMode::Mode12);
+    else if (mode == 13) screen_.setMode(ScreenMode::Mode13);
+    else illegalFunctionCall();
+}
+
+void Machine::clearScreen() {
+    spend(kCosts.operation + kCosts.pixel * screen_.width() * screen_.height());
+    screen_.clear();
+}
+
+int Machine::checkedColour(float colour) const {
+    return checkedInteger(colour, 0, screen_.mode() == ScreenMode::Mode13 ? 255 : 15);
+}
+
+void Machine::setColour(float foreground) {
+    spend(kCosts.operation);
+    screen_.foreground = checkedColour(foreground);
+}
+
+void Machine::locate(float row, float column) {
+    spend(kCosts.operation);
+    const auto& geometry = screen_.geometry();
+    screen_.cursorRow = checkedInteger(row, 1, geometry.rows);
+    screen_.cursorColumn = checkedInteger(column, 1, geometry.columns);
+    screen_.touch();
+}
+
+void Machine::nextRow() {
+    screen_.cursorColumn = 1;
+    if (screen_.cursorRow < screen_.geometry().rows) {
+        ++screen_.cursorRow;
+    } else {
+        spend(kCosts.scroll);
+        screen_.scrollUp();
+    }
+    screen_.touch();
+}
+
+void Machine::putCharacter(unsigned char code) {
+    const auto& geometry = screen_.geometry();
+    spend(kCosts.character + kCosts.pixel * geometry.cellWidth * geometry.cellHeight);
+    screen_.drawCharacter(screen_.cursorRow, screen_.cursorColumn, code);
+    if (++screen_.cursorColumn > geometry.columns) nextRow();
+    screen_.touch();
+}
+
+void Machine::printText(std::string_view text, LineEnd end) {
+    spend(kCosts.operation);
+    const int columnsLeft = screen_.geometry().columns - screen_.cursorColumn + 1;
+    if (screen_.cursorColumn != 1 && static_cast<int>(text.size()) > columnsLeft) nextRow();
+    for (char c : text) putCharacter(static_cast<unsigned char>(c));
+    if (end == LineEnd::Newline) nextRow();
+}
+
+void Machine::printNumber(float value, LineEnd end) {
+    printText((value < 0 ? "" : " ") + formatNumber(value) + " ", end);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line input
+
+void Machine::backspace() {
+    if (screen_.cursorColumn > 1) {
+        --screen_.cursorColumn;
+    } else if (screen_.cursorRow > 1) {
+        --screen_.cursorRow;
+        screen_.cursorColumn = screen_.geometry().columns;
+    }
+    screen_.drawCharacter(screen_.cursorRow, screen_.cursorColumn, ' ');
+    screen_.touch();
+}
+
+std::string Machine::readLine(std::string_view prompt) {
+    printText(prompt, LineEnd::Stay);
+    std::string typed;
+    while (true) {
+        const std::string key = waitForKey();
+        if (key == "\r") break;
+        if (key == "\b") {
+            if (typed.empty()) continue;
+            typed.pop_back();
+            backspace();
+        } else if (key.size() == 1 && key[0] >= ' ' && key[0] < 127 && typed.size() < kLongestLine) {
+            typed += key;
+            putCharacter(static_cast<unsigned char>(key[0]));
+        }
+    }
+    nextRow();
+    return typed;
+}
+
+void Machine::inputLine(std::string_view prompt, std::string& target) { target = readLine(prompt); }
+
+void Machine::inputLine(std::string_view prompt, float& target) {
+    while (true) {
+        const std::string typed = readLine(prompt);
+        if (typed.find_first_not_of(' ') == std::string::npos) {
+            target = 0;
+            return;
+        }
+        if (const auto number = parseNumber(typed)) {
+            target = *number;
+            return;
+        }
+        printText("Redo from start", LineEnd::Newline);
+    }
+}
+
+void Machine::inputLine(std::string_view prompt, std::int16_t& target) {
+    while (true) {
+        float number = 0;
+        inputLine(prompt, number);
+        const int rounded = roundHalfEven(number);
+        if (rounded >= INT16_MIN && rounded <= INT16_MAX) {
+            target = static_cast<std::int16_t>(rounded);
+            return;
+        }
+        printText("Redo from start", LineEnd::Newline);
+    }
+}
+
+std::string Machine::pollKey() {
+    spend(kCosts.keyPoll);
+    return keyboard_.take();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics
+
+void Machine::plot(float x, float y) {
+    screen_.graphicsX = coordinate(x);
+    screen_.graphicsY = coordinate(y);
+    screen_.drawingColour = screen_.foreground;
+    spend(kCosts.operation + kCosts.pixel * screen_.setPixel(screen_.graphicsX, screen_.graphicsY,
+                                                             screen_.foreground));
+    screen_.touch();
+}
+
+void Machine::line(float x1, float y1, float x2, float y2, float colour, LineKind kind) {
+    const int c = checkedColour(colour);
+    const int ax = coordinate(x1), ay = coordinate(y1), bx = coordinate(x2), by = coordinate(y2);
+    long written = 0;
+    switch (kind) {
+        case LineKind::Segment: written = drawSegment(screen_, ax, ay, bx, by, c); break;
+        case LineKind::Box: written = drawBox(screen_, ax, ay, bx, by, c); break;
+        case LineKind::FilledBox: written = drawFilledBox(screen_, ax, ay, bx, by, c); break;
+    }
+    screen_.drawingColour = c;
+    screen_.graphicsX = bx;
+    screen_.graphicsY = by;
+    screen_.touch();
+    spend(kCosts.operation + kCosts.pixel * written);
+}
+
+void Machine::circle(float cx, float cy, float radius, float colour, std::optional<float> aspect) {
+    const int c = checkedColour(colour);
+    const float a = aspect.value_or(kDefaultAspect);
+    if (std::isnan(radius) || std::isnan(a) || a <= 0) illegalFunctionCall();
+    const float radiusX = a <= 1 ? radius : radius / a;
+    const float radiusY = a <= 1 ? radius * a : radius;
+    const int x = coordinate(cx), y = coordinate(cy);
+    const long written = drawEllipse(screen_, x, y, radiusX, radiusY, c);
+    screen_.drawingColour = c;
+    screen_.graphicsX = x;
+    screen_.graphicsY = y;
+    screen_.touch();
+    spend(kCosts.operation + kCosts.pixel * written);
+}
+
+const SpriteProgram& Machine::spriteProgram(std::string_view sprite) {
+    auto found = sprites_.find(std::string(sprite));
+    if (found == sprites_.end()) found = sprites_.emplace(std::string(sprite), parseSprite(sprite)).first;
+    return found->second;
+}
+
+void Machine::drawSpriteAt(float x, float y, std::string_view sprite) {
+    plot(x, y);
+    const SpriteProgram& program = spriteProgram(sprite);
+    traceSprite(program, screen_.graphicsX, screen_.graphicsY, screen_.drawingColour, trace_);
+    long written = 0;
+    for (const auto& s : trace_.segments) written += drawSegment(screen_, s.x1, s.y1, s.x2, s.y2, s.colour);
+    screen_.graphicsX = trace_.endX;
+    screen_.graphicsY = trace_.endY;
+    screen_.drawingColour = trace_.endColour;
+    screen_.touch();
+    spend(kCosts.spriteCommand * static_cast<long>(program.ops.size()) + kCosts.pixel * written);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+void Machine::tone(float frequency, float duration) {
+    spend(kCosts.operation);
+    const int hertz = checkedInteger(frequency, 37, 32767);
+    if (std::isnan(duration) || duration < 0 || duration > 65535) illegalFunctionCall();
+    if (duration == 0) {
+        speaker_.silence(now_);
+        return;
+    }
+    const int units = roundHalfEven(duration * 22.0f);
+    waitUntil(speaker_.busyUntil());
+    if (units > 0) speaker_.queue({now_, now_ + units * kSoundUnit, hertz});
+}
+
+const TuneProgram& Machine::tuneProgram(std::string_view tune) {
+    auto found = tunes_.find(std::string(tune));
+    if (found == tunes_.end()) found = tunes_.emplace(std::string(tune), parseTune(tune)).first;
+    return found->second;
+}
+
+void Machine::playTune(std::string_view tune) {
+    spend(kCosts.operation);
+    const auto notes = performTune(tuneProgram(tune), tuneState_);
+    waitUntil(speaker_.busyUntil());
+    MachineTime at = now_;
+    for (const auto& note : notes) {
+        const MachineTime soundEnd = at + note.soundUnits * kSoundUnit;
+        if (note.frequency > 0 && note.soundUnits > 0) speaker_.queue({at, soundEnd, note.frequency});
+        at = soundEnd + note.silentUnits * kSoundUnit;
+    }
+    waitUntil(at);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time and chance
+
+float Machine::secondsSinceMidnight() {
+    spend(kCosts.operation);
+    const double seconds = setup_.clockSeconds + static_cast<double>(now_) / kSecond;
+    const double ticks = std::floor(seconds * kTicksPerSecond);
+    return static_cast<float>(std::fmod(ticks / kTicksPerSecond, 86400.0));
+}
+
+void Machine::seedRandom(float seed) {
+    spend(kCosts.operation);
+    random_.seed(seed);
+}
+
+float Machine::random() {
+    spend(kCosts.operation);
+    return random_.next();
+}
+
+void Machine::armSecondTimer() {
+    spend(kCosts.operation);
+    timerArmedAt_ = now_;
+}
+
+void Machine::enableTimer() {
+    spend(kCosts.operation);
+    timerEnabled_ = true;
+}
+
+bool Machine::secondTimerFired() {
+    if (timerFired_ || !timerEnabled_ || !timerArmedAt_ || now_ < *timerArmedAt_ + kSecond) return false;
+    timerFired_ = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+// Reads the next number of a score file: separators before it are skipped, and it ends at the
+// next comma, space or line end. Returns nothing at the end of the file.
+std::optional<std::string> nextItem(std::istream& in) {
+    constexpr std::size_t kLongestItem = 64;
+    auto isSeparator = [](int c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    int c = in.get();
+    while (c != EOF && isSeparator(c)) c = in.get();
+    if (c == EOF) return std::nullopt;
+    std::string item;
+    while (c != EOF && !isSeparator(c)) {
+        if (item.size() < kLongestItem) item += static_cast<char>(c);
+        c = in.get();
+    }
+    return item;
+}
+
+std::string printable(const std::string& item) {
+    std::string shown;
+    for (char c : item) shown += (c >= ' ' && c < 127) ? c : '?';
+    return shown;
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileName, int count) {
+    spend(kCosts.operation);
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT) return std::nullopt;
+        throw MachineFailure(fileName + ": cannot read the score file: " + std::strerror(errno));
+    }
+    std::vector<float> numbers;
+    while (static_cast<int>(numbers.size()) < count) {
+        const auto item = nextItem(in);
+        if (in.bad()) throw MachineFailure(fileName + ": cannot read the score file: " + std::strerror(errno));
+        if (!item) {
+            throw MachineFailure(std::string(kInputPastEndOfFile) + ": " + fileName + " holds " +
+                                 std::to_string(numbers.size()) + " of its " + std::to_string(count) + " numbers");
+        }
+        const auto number = parseNumber(*item);
+        if (!number) {
+            throw MachineFailure(fileName + ": item " + std::to_string(numbers.size() + 1) + " (\"" +
+                                 printable(*item) + "\") is not a number");
+        }
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+void Machine::writeNumbers(const std::string& fileName, const std::vector<float>& numbers) {
+    spend(kCosts.operation);
+    std::string line;
+    for (std::size_t i = 0; i < numbers.size(); ++i) line += (i ? "," : "") + formatNumber(numbers[i]);
+    line += "\r\n";
+    const std::string fresh = fileName + ".new";
+    auto fail = [&](const char* what) {
+        const std::string reason = std::strerror(errno);
+        std::remove(fresh.c_str());
+        throw MachineFailure("Cannot save the best scores to " + fileName + ": " + what + ": " + reason);
+    };
+    std::FILE* file = std::fopen(fresh.c_str(), "wb");
+    if (!file) fail("cannot create the new file");
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const bool flushed = std::fflush(file) == 0;
+    if (std::fclose(file) != 0 || !written || !flushed) fail("cannot write the new file");
+    if (std::rename(fresh.c_str(), fileName.c_str()) != 0) fail("cannot replace the old file");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failure
+
+void Machine::showFailure(const std::string& message) {
+    if (screen_.cursorColumn != 1) nextRow();
+    printText(message, LineEnd::Newline);
+    printText("Hit any key to return to system", LineEnd::Newline);
+    waitForKey();
+}
+
+}  // namespace sk

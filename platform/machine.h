@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/key_feed.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/sprite_string.h"
+#include "platform/tune_string.h"
+
+namespace sk {
+
+class RunOutputs;
+
+// Whether printing leaves the text cursor after the text or moves it to the next row.
+enum class LineEnd { Stay, Newline };
+
+// The three kinds of `line`.
+enum class LineKind { Segment, Box, FilledBox };
+
+// A screenshot to write when machine time reaches a millisecond.
+struct ScreenshotRequest {
+    std::int64_t millisecond = 0;
+    std::string path;
+};
+
+// How one run of the machine is set up: the clock, the keys, and what it writes on the way.
+struct MachineSetup {
+    int clockSeconds = 0;  // time of day at machine time 0
+    std::vector<KeyEvent> keys;
+    std::optional<std::string> recordPath;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<std::string> audioOutPath;
+    std::optional<std::int64_t> stopAtMillisecond;
+    bool switchOffAfterLastKey = false;  // headless: one machine minute after the script ends
+};
+
+// The small emulated PC the game is written against: screen, text, keyboard, speaker, clock,
+// random numbers and the score file. Every operation costs machine time (cost_table.h).
+class Machine {
+public:
+    // The speaker is the host's too: a window plays what it queues.
+    Machine(Host& host, Speaker& speaker, MachineSetup setup);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Screen and text.
+    void setScreenMode(int mode);
+    void clearScreen();
+    void setColour(float foreground);
+    void locate(float row, float column);
+    void printText(std::string_view text, LineEnd end);
+    void printNumber(float value, LineEnd end);
+
+    // Line input: prints the prompt, echoes the typed keys until Enter.
+    void inputLine(std::string_view prompt, std::string& target);
+    void inputLine(std::string_view prompt, float& target);
+    void inputLine(std::string_view prompt, std::int16_t& target);
+
+    // Returns the oldest waiting key ("" when none): one character, or character 0 and a
+    // scan-code character for an extended key. Never waits.
+    std::string pollKey();
+
+    // Graphics; every operation clips to the screen.
+    void plot(float x, float y);
+    void line(float x1, float y1, float x2, float y2, float colour, LineKind kind);
+    void circle(float cx, float cy, float radius, float colour, std::optional<float> aspect = {});
+    void drawSpriteAt(float x, float y, std::string_view sprite);
+
+    // Sound: a tone of `duration` clock ticks (18.2 a second), and tune strings.
+    void tone(float frequency, float duration);
+    void playTune(std::string_view tune);
+
+    // Time and chance.
+    float secondsSinceMidnight();
+    void seedRandom(float seed);
+    float random();
+    void armSecondTimer();
+    void enableTimer();
+    // True once, at the first step boundary after the armed second has passed.
+    bool secondTimerFired();
+
+    // The score file: reads `count` numbers, or nothing when the file does not exist. Throws
+    // MachineFailure when it holds too few numbers or something that is not one.
+    std::optional<std::vector<float>> readNumbers(const std::string& fileName, int count);
+    // Writes the numbers as one line, replacing the file only once the new one is complete.
+    void writeNumbers(const std::string& fileName, const std::vector<float>& numbers);
+
+    // The failure screen: the message, then "Hit any key to return to system", then a key.
+    void showFailure(const std::string& message);
+
+    // Completes what the run writes (audio, screenshots still due); call once at the end.
+    void finishRun();
+
+    const Screen& screen() const { return screen_; }
+    Speaker& speaker() { return speaker_; }
+    MachineTime now() const { return now_; }
+    const TuneState& tuneState() const { return tuneState_; }
+
+private:
+    void spend(MachineTime cost);
+    void sync();
+    void waitUntil(MachineTime time);
+    std::string waitForKey();
+    std::string readLine(std::string_view prompt);
+    void putCharacter(unsigned char code);
+    void nextRow();
+    void backspace();
+    int checkedColour(float colour) const;
+    const SpriteProgram& spriteProgram(std::string_view sprite);
+    const TuneProgram& tuneProgram(std::string_view tune);
+    void scheduleNextSync();
+
+    Host& host_;
+    MachineSetup setup_;
+    MachineTime now_ = 0;
+    MachineTime nextSync_ = 0;
+    Screen screen_;
+    Keyboard keyboard_;
+    KeyFeed keys_;
+    Speaker& speaker_;
+    TuneState tuneState_;
+    Random random_;
+    std::size_t nextScreenshot_ = 0;
+    std::optional<MachineTime> timerArmedAt_;
+    bool timerEnabled_ = false;
+    bool timerFired_ = false;
+    std::unordered_map<std::string, SpriteProgram> sprites_;
+    std::unordered_map<std::string, TuneProgram> tunes_;
+    SpriteTrace trace_;
+    std::vector<std::string> typedKeys_;
+    std::unique_ptr<RunOutputs> outputs_;
+};
+
+// A one-character string of code n, as the game compares keys with.
+std::string chr(int code);
+
+}  // namespace sk

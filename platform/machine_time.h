@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sk {
+
+// Machine time in nanoseconds since the program started. It moves only by the modelled cost of
+// what the machine does and by waits for sound and keys, never by the wall clock.
+using MachineTime = std::int64_t;
+
+constexpr MachineTime kMicrosecond = 1'000;
+constexpr MachineTime kMillisecond = 1'000'000;
+constexpr MachineTime kSecond = 1'000'000'000;
+
+// The sound system counts durations in units of 1/400 second.
+constexpr MachineTime kSoundUnit = kSecond / 400;
+
+}  // namespace sk

@@ -1,0 +1,79 @@
+#include "platform/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace sk {
+
+namespace {
+
+// libpng reports errors through a callback that must not return; keep the message for the
+// exception thrown once control is back outside the setjmp frame.
+struct PngErrorSink {
+    char message[256] = "out of memory";
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<PngErrorSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+std::vector<png_color> pngPalette(const std::array<Rgb, 256>& palette) {
+    std::vector<png_color> entries(palette.size());
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        entries[i] = {palette[i].r, palette[i].g, palette[i].b};
+    }
+    return entries;
+}
+
+// Everything libpng does happens here; no C++ object with a destructor lives in this frame, so
+// longjmp out of it is safe.
+bool encode(png_structp png, png_infop info, std::FILE* file, int width, int height,
+            const std::uint8_t* pixels, const png_color* palette, int aspectX, int aspectY) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 256);
+    // A pixel taller than it is wide means more pixels per unit across than down.
+    png_set_pHYs(png, info, static_cast<png_uint_32>(aspectY), static_cast<png_uint_32>(aspectX),
+                 PNG_RESOLUTION_UNKNOWN);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+void writeIndexedPng(const std::string& path, int width, int height, const std::uint8_t* pixels,
+                     const std::array<Rgb, 256>& palette, int aspectX, int aspectY) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    PngErrorSink sink;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const std::vector<png_color> entries = pngPalette(palette);
+    const bool ok =
+        info && encode(png, info, file, width, height, pixels, entries.data(), aspectX, aspectY);
+    png_destroy_write_struct(&png, &info);
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!ok) throw std::runtime_error("cannot write " + path + ": " + sink.message);
+    if (!closed) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace sk

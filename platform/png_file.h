@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/palette.h"
+
+namespace sk {
+
+// Writes an 8-bit indexed PNG whose palette is `palette`, with the pixel aspect (width : height
+// of one pixel) in the pHYs chunk. Throws std::runtime_error naming the path and the reason.
+void writeIndexedPng(const std::string& path, int width, int height, const std::uint8_t* pixels,
+                     const std::array<Rgb, 256>& palette, int aspectX, int aspectY);
+
+}  // namespace sk

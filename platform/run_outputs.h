@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine_time.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/tone_synth.h"
+#include "platform/wav_file.h"
+
+namespace sk {
+
+// What a run writes beside the game: the speaker's sound as a WAV file.
+class RunOutputs {
+public:
+    // Opens the audio file and follows the speaker; throws std::runtime_error when unwritable.
+    RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath);
+    ~RunOutputs();
+
+    // Writes the sound up to `now` (called now and then, so the file grows as the run goes).
+    void catchUp(MachineTime now);
+    // Writes the rest of the sound and completes the file.
+    void finish(MachineTime now);
+
+private:
+    Speaker& speaker_;
+    std::unique_ptr<ToneSynth> synth_;
+    std::unique_ptr<WavFile> wav_;
+    std::vector<std::int16_t> buffer_;
+};
+
+// Writes the screen as an indexed PNG at its own resolution with the VGA palette.
+void writeScreenshot(const Screen& screen, const std::string& path);
+
+}  // namespace sk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/machine_time.h"
+#include "platform/speaker.h"
+
+namespace sk {
+
+// Turns the speaker's timeline into 16-bit mono samples: band-limited square waves (a
+// band-limited step at every edge, so no aliasing) through a model of a small speaker
+// (DC blocker, high-pass near 120 Hz, low-pass near 4.3 kHz), at a comfortable level.
+// The window's sound and the --audio-out file use this same synthesis.
+class ToneSynth : public SpeakerListener {
+  public:
+    static constexpr int kSampleRate = 48000;
+
+    ToneSynth();
+
+    void toneQueued(const ToneSegment& tone) override;
+    void silencedAt(MachineTime at) override;
+
+    // Appends the samples that cover machine time from the end of the previous call up to
+    // `until` (sample n covers machine time n / kSampleRate seconds).
+    void renderUntil(MachineTime until, std::vector<std::int16_t>& out);
+
+    // Machine time up to which samples have been rendered.
+    MachineTime renderedUntil() const;
+
+  private:
+    // A jump of the ideal square wave, at a fractional sample position, in units of amplitude.
+    struct Edge {
+        double at;
+        double step;
+        bool endsTone;
+    };
+
+    std::optional<Edge> nextEdge();
+    void applyEdge(const Edge& edge, std::int64_t sample);
+    std::int64_t renderSpan(std::int64_t from, std::int64_t to, std::optional<Edge>& edge,
+                            std::int16_t* out);
+    std::int64_t renderSamples(std::int64_t from, std::int64_t to, std::int16_t* out);
+    double takeResidue(std::int64_t sample);
+
+    std::deque<ToneSegment> pending_;  // the first one may be sounding
+    std::int64_t nextSample_ = 0;
+    std::int64_t edgesDone_ = 0;  // edges of pending_.front() already applied
+    double level_ = 0;            // ideal square wave after the applied edges: -1, 0 or +1
+    // Band-limited step corrections for the coming samples, as a ring twice the step's length.
+    std::vector<double> residue_;
+    std::int64_t residueUntil_ = 0;  // no correction from this sample on
+    bool quiet_ = true;  // nothing sounds and the cone is at rest: the output is exactly zero
+    std::array<double, 6> cone_{};  // the speaker model's filter memories, see Cone
+};
+
+}  // namespace sk

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "arena/game_state.h"
+#include "platform/machine.h"
+
+namespace sk {
+
+// The minigame-selection menu: the eight minigames with their best scores, the pointer and the
+// level. Returns Arena when Enter starts the minigame beside the pointer, Quit on Esc.
+NextScreen runMenu(Machine& machine, SharedState& shared);
+
+}  // namespace sk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "arena/game_state.h"
+#include "games/minigames.h"
+#include "platform/machine.h"
+#include "shell/startup.h"
+
+namespace sk {
+
+// Everything the game keeps while it runs.
+struct GameState {
+    SharedState shared;
+    ArenaState arena;
+    ShellState shell;
+    MinigameValues minigames;
+};
+
+// The whole program on one machine: start-up, then the screens one after another, each handing
+// over to the next through a small loop, so that nothing grows from round to round.
+class Program {
+public:
+    Program(Machine& machine, std::string scoreFileName);
+
+    // Runs to the program's end. Throws PowerOff, WindowClosed or MachineFailure.
+    void run();
+    // The window was closed: the best scores are written, as a quit would, once they were loaded.
+    void saveIfLoaded();
+
+    const GameState& state() const { return state_; }
+
+private:
+    NextScreen show(NextScreen screen);
+
+    Machine& machine_;
+    GameState state_;
+    bool scoresLoaded_ = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,45 @@
+#include "shell/startup.h"
+
+namespace sk {
+
+namespace {
+
+void askForSound(Machine& machine, SharedState& shared, ShellState& shell) {
+    machine.inputLine("Sound y/n", shell.soundAnswer);
+    if (shell.soundAnswer == "n") shared.soundOff = 10;
+}
+
+// The measuring loop: one increment, one number printed with a line feed and one key poll per
+// pass, until the one-second timer interrupts it between two steps.
+StartupResult measure(Machine& machine, ShellState& shell) {
+    while (true) {
+        shell.calibrationCount += 1;
+        if (machine.secondTimerFired()) return StartupResult::Calibrated;
+        machine.printNumber(shell.calibrationCount, LineEnd::Newline);
+        if (machine.secondTimerFired()) return StartupResult::Calibrated;
+        const std::string key = machine.pollKey();
+        if (machine.secondTimerFired()) return StartupResult::Calibrated;
+        if (key == chr(27)) return StartupResult::Escaped;
+    }
+}
+
+void calibrationEnd(Machine& machine, SharedState& shared, ShellState& shell) {
+    machine.printNumber(shell.calibrationCount, LineEnd::Newline);
+    machine.locate(10, 10);
+    shared.speedFactor = shell.calibrationCount * 0.6f;
+}
+
+}  // namespace
+
+StartupResult runStartup(Machine& machine, SharedState& shared, ShellState& shell) {
+    askForSound(machine, shared, shell);
+    machine.enableTimer();
+    machine.setScreenMode(13);
+    machine.armSecondTimer();
+    machine.setColour(2);
+    if (measure(machine, shell) == StartupResult::Escaped) return StartupResult::Escaped;
+    calibrationEnd(machine, shared, shell);
+    return StartupResult::Calibrated;
+}
+
+}  // namespace sk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "arena/game_state.h"
+#include "platform/machine.h"
+
+namespace sk {
+
+// The start-up values that only the shell uses.
+struct ShellState {
+    std::string soundAnswer;
+    float calibrationCount = 0;
+    std::string scoreFileName;
+};
+
+// How start-up ended: the speed was measured, or the player pressed Esc during the measurement.
+enum class StartupResult { Calibrated, Escaped };
+
+// Asks whether sound is wanted, then counts passes of the measuring loop for one second and sets
+// the speed factor from the count.
+StartupResult runStartup(Machine& machine, SharedState& shared, ShellState& shell);
+
+}  // namespace sk

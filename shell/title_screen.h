@@ -1,0 +1,12 @@
+#pragma once
+
+#include "arena/game_state.h"
+#include "platform/machine.h"
+
+namespace sk {
+
+// The title screen with the controls, the plot and the tune; Enter opens the menu on minigame 1
+// at level 1.
+NextScreen showTitle(Machine& machine, SharedState& shared);
+
+}  // namespace sk

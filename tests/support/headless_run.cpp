@@ -1,0 +1,87 @@
+#include "tests/support/headless_run.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/failure.h"
+#include "platform/host/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+namespace sk::test {
+
+namespace {
+
+// Follows the speaker, keeping every tone (a cut tone is shortened).
+class ToneLog : public SpeakerListener {
+public:
+    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
+    void silencedAt(MachineTime at) override {
+        while (!tones.empty() && tones.back().start >= at) tones.pop_back();
+        if (!tones.empty() && tones.back().end > at) tones.back().end = at;
+    }
+    std::vector<ToneSegment> tones;
+};
+
+}  // namespace
+
+RunResult runHeadless(const RunSetup& setup) {
+    RunResult result;
+    result.scoreFile = setup.scoreFile.empty() ? temporaryPath("SPSav.dat") : setup.scoreFile;
+    MachineSetup machineSetup;
+    machineSetup.clockSeconds = setup.clockSeconds;
+    machineSetup.keys = parseKeyScript(setup.keys, "scenario").events;
+    machineSetup.stopAtMillisecond = setup.stopAtMs;
+    machineSetup.switchOffAfterLastKey = true;
+    HeadlessHost host;
+    Speaker speaker;
+    Machine machine(host, speaker, machineSetup);
+    ToneLog log;
+    machine.speaker().addListener(&log);
+    Program program(machine, result.scoreFile);
+    try {
+        program.run();
+    } catch (const PowerOff&) {
+        result.end = RunEnd::SwitchedOff;
+    } catch (const MachineFailure& failure) {
+        result.end = RunEnd::Failed;
+        result.failure = failure.what();
+    }
+    machine.speaker().removeListener(&log);
+    result.screen = machine.screen();
+    result.state = program.state();
+    result.tones = log.tones;
+    result.endMs = machine.now() / kMillisecond;
+    return result;
+}
+
+std::string temporaryPath(const std::string& name) {
+    static std::atomic<int> counter{0};
+    const auto directory = std::filesystem::temp_directory_path() /
+                           ("skordavane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(directory);
+    return (directory / name).string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+std::string rowText(const Screen& screen, int row) {
+    std::string text = screen.rowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace sk::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "shell/program.h"
+
+namespace sk::test {
+
+// How a scenario runs the whole game headless.
+struct RunSetup {
+    std::string keys;                        // a key script, as in a --keys file
+    std::optional<std::int64_t> stopAtMs;    // switch off at this machine time
+    std::string scoreFile;                   // path of the score file ("" = a fresh temporary path)
+    int clockSeconds = 12 * 3600;
+};
+
+// How the run ended.
+enum class RunEnd { Quit, SwitchedOff, Failed };
+
+// What a scenario can look at afterwards.
+struct RunResult {
+    RunEnd end = RunEnd::Quit;
+    std::string failure;          // the failure message, for RunEnd::Failed
+    Screen screen;                // the screen at the end
+    GameState state;              // the game's state at the end
+    std::vector<ToneSegment> tones;  // everything the speaker played
+    std::int64_t endMs = 0;       // machine time at the end
+    std::string scoreFile;        // the score file's path
+};
+
+// Runs the program on the headless host from start-up to its end (or the stop time).
+RunResult runHeadless(const RunSetup& setup);
+
+// A fresh path in a temporary directory of this test run.
+std::string temporaryPath(const std::string& name);
+
+// Reads a whole file ("" when it does not exist).
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+// Text of a screen row, trailing spaces removed.
+std::string rowText(const Screen& screen, int row);
+
+}  // namespace sk::test
