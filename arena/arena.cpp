@@ -6,8 +6,6 @@
 
 namespace sk {
 
-namespace {
-
 void setUpRound(Round& round) {
     Machine& machine = round.machine;
     ArenaState& arena = round.arena;
@@ -34,6 +32,8 @@ void setUpRound(Round& round) {
     machine.line(5, 5, 315, 160, 15, LineKind::Box);
     machine.drawSpriteAt(arena.playerX, arena.playerY, kShooterSprite);
 }
+
+namespace {
 
 void drawScenery(Round& round) {
     Machine& machine = round.machine;
@@ -91,22 +91,30 @@ NextScreen screenAfter(KeyOutcome outcome) {
 
 }  // namespace
 
+std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine) {
+    Machine& machine = round.machine;
+    SharedState& shared = round.shared;
+    ArenaState& arena = round.arena;
+    drawScenery(round);
+    arena.passCounter += 1;
+    if (arena.passCounter >= shared.speedFactor && runUpdate(round, frameRoutine) == RoundStatus::Over)
+        return NextScreen::Menu;
+    lockEmptyAmmunition(round);
+    drawShots(round);
+    shared.lastKey = machine.pollKey();
+    const KeyOutcome outcome = actOnKey(round, shared.lastKey);
+    if (outcome != KeyOutcome::Stay) return screenAfter(outcome);
+    actOnRequests(round);
+    if (shared.speedFactor <= 0) shared.speedFactor = 1;
+    return std::nullopt;
+}
+
 NextScreen runArena(Machine& machine, SharedState& shared, ArenaState& arena,
                     const FrameRoutine& frameRoutine) {
     Round round{machine, shared, arena};
     setUpRound(round);
     while (true) {
-        drawScenery(round);
-        arena.passCounter += 1;
-        if (arena.passCounter >= shared.speedFactor && runUpdate(round, frameRoutine) == RoundStatus::Over)
-            return NextScreen::Menu;
-        lockEmptyAmmunition(round);
-        drawShots(round);
-        shared.lastKey = machine.pollKey();
-        const KeyOutcome outcome = actOnKey(round, shared.lastKey);
-        if (outcome != KeyOutcome::Stay) return screenAfter(outcome);
-        actOnRequests(round);
-        if (shared.speedFactor <= 0) shared.speedFactor = 1;
+        if (const auto next = runPass(round, frameRoutine)) return *next;
     }
 }
 

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <optional>
+
 #include "arena/game_state.h"
 #include "arena/round.h"
 #include "platform/machine.h"
 
 namespace sk {
+
+// The round set-up: clears the screen, places the figure, frees the shots, zeroes the round's
+// values and draws the fixed figures.
+void setUpRound(Round& round);
+
+// One pass of the frame loop: the scenery, an update every speedFactor passes, the shots, one
+// key and the requests. Returns the screen to go to when the pass leaves the arena.
+std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine);
 
 // Sets up a round of minigame `currentGame` at `level` and runs the arena's frame loop until the
 // round is left: Menu after the round end or the k key, Credits on c, Quit on Esc.

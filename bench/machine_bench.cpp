@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "arena/arena_sprites.h"
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
@@ -64,6 +65,28 @@ void BM_PrintNumberScrolling(benchmark::State& state) {
     for (auto _ : state) bench.machine.printNumber(++count, LineEnd::Newline);
 }
 BENCHMARK(BM_PrintNumberScrolling);
+
+// A round in the bare arena at the speed factor that start-up measures: how many updates fit in a
+// machine second, and how many machine seconds a wall second computes.
+void BM_ArenaRound(benchmark::State& state) {
+    BenchMachine bench;
+    SharedState shared;
+    ArenaState arena;
+    shared.speedFactor = static_cast<float>(state.range(0));
+    Round round{bench.machine, shared, arena};
+    setUpRound(round);
+    long updates = 0;
+    const FrameRoutine countUpdates = [&](Round&) {
+        ++updates;
+        return RoundStatus::Playing;
+    };
+    const MachineTime start = bench.machine.now();
+    for (auto _ : state) runPass(round, countUpdates);
+    const double machineSeconds = static_cast<double>(bench.machine.now() - start) / kSecond;
+    state.counters["updates per machine s"] = static_cast<double>(updates) / machineSeconds;
+    state.counters["machine s per wall s"] = benchmark::Counter(machineSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ArenaRound)->Arg(42);
 
 }  // namespace
 

@@ -59,6 +59,8 @@ long bresenham(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
 }  // namespace
 
 long drawSegment(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
+    // Level and upright segments, the most common in the game's figures, are filled as rows.
+    if (y1 == y2 || x1 == x2) return drawFilledBox(screen, x1, y1, x2, y2, colour);
     const long length = std::max(std::labs(static_cast<long>(x2) - x1), std::labs(static_cast<long>(y2) - y1));
     if (length <= kLongSegment) return bresenham(screen, x1, y1, x2, y2, colour);
     double ax = x1, ay = y1, bx = x2, by = y2;

@@ -53,21 +53,20 @@ std::uint8_t Screen::pixel(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y * width() + x)];
 }
 
-bool Screen::setPixel(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return false;
-    pixels_[static_cast<std::size_t>(y * width() + x)] = static_cast<std::uint8_t>(colour);
-    return true;
-}
-
 long Screen::fillRect(int x1, int y1, int x2, int y2, int colour) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width() - 1);
     y2 = std::min(y2, height() - 1);
     if (x1 > x2 || y1 > y2) return 0;
-    for (int y = y1; y <= y2; ++y) {
-        auto* row = pixels_.data() + static_cast<std::size_t>(y * width());
-        std::fill(row + x1, row + x2 + 1, static_cast<std::uint8_t>(colour));
+    const auto value = static_cast<std::uint8_t>(colour);
+    const int stride = width();
+    std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y1 * stride);
+    if (x1 == x2) {
+        // An upright line: one byte a row, without the cost of a fill per row.
+        for (int y = y1; y <= y2; ++y, row += stride) row[x1] = value;
+    } else {
+        for (int y = y1; y <= y2; ++y, row += stride) std::fill(row + x1, row + x2 + 1, value);
     }
     return static_cast<long>(x2 - x1 + 1) * (y2 - y1 + 1);
 }

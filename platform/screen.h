@@ -37,7 +37,13 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     std::uint8_t pixel(int x, int y) const;
     // Writes one pixel; points outside the screen are ignored. Returns whether it was drawn.
-    bool setPixel(int x, int y, int colour);
+    bool setPixel(int x, int y, int colour) {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(geometry_->width) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(geometry_->height))
+            return false;
+        pixels_[static_cast<std::size_t>(y * geometry_->width + x)] = static_cast<std::uint8_t>(colour);
+        return true;
+    }
     // Fills the rectangle (corners included, already ordered); returns the pixels written.
     long fillRect(int x1, int y1, int x2, int y2, int colour);
 

@@ -184,10 +184,9 @@ void ToneSynth::renderUntil(MachineTime until, std::vector<std::int16_t>& out) {
     const std::int64_t end = sampleIndex(until);
     if (end <= nextSample_) return;
     const std::size_t first = out.size();
-    out.resize(first + static_cast<std::size_t>(end - nextSample_));
-    std::int16_t* samples = out.data() + first - nextSample_;
-    std::optional<Edge> edge = nextEdge();
-    while (nextSample_ < end) nextSample_ = renderSpan(nextSample_, end, edge, samples);
+    out.resize(first + static_cast<std::size_t>(end - nextSample_), 0);  // silence unless drawn
+    render(end, out.data() + first);
+    nextSample_ = end;
 }
 
 MachineTime ToneSynth::renderedUntil() const {
@@ -227,32 +226,28 @@ void ToneSynth::applyEdge(const Edge& edge, std::int64_t sample) {
     }
 }
 
-std::int64_t ToneSynth::renderSpan(std::int64_t from, std::int64_t to, std::optional<Edge>& edge,
-                                   std::int16_t* out) {
-    while (edge && edge->at <= static_cast<double>(from)) {
-        applyEdge(*edge, from);
-        edge = nextEdge();
-    }
-    const std::int64_t stop = edge ? std::min(to, firstSampleAfter(edge->at)) : to;
-    const std::int64_t silentFrom = quiet_ ? from : renderSamples(from, stop, out);
-    std::fill(out + silentFrom, out + stop, 0);
-    return stop;
-}
-
-std::int64_t ToneSynth::renderSamples(std::int64_t from, std::int64_t to, std::int16_t* out) {
-    // The cone is kept in locals so that its feedback stays in registers.
+void ToneSynth::render(std::int64_t end, std::int16_t* out) {
+    // The cone is kept in a local so that its feedback stays in registers.
     Cone cone = std::bit_cast<Cone>(cone_);
-    const double level = level_;
-    std::int64_t sample = from;
-    for (; sample < to && !quiet_; ++sample) {
-        out[sample] = toPcm(coneResponse(cone, level + takeResidue(sample)));
-        if (level == 0.0 && sample + 1 >= residueUntil_ && atRest(cone)) {
+    const std::int64_t first = nextSample_;
+    std::optional<Edge> edge = nextEdge();
+    for (std::int64_t sample = first; sample < end;) {
+        while (edge && edge->at <= static_cast<double>(sample)) {
+            applyEdge(*edge, sample);
+            edge = nextEdge();
+        }
+        if (quiet_) {  // the output already holds zeros up to the next edge
+            sample = edge ? std::min(end, firstSampleAfter(edge->at)) : end;
+            continue;
+        }
+        out[sample - first] = toPcm(coneResponse(cone, level_ + takeResidue(sample)));
+        if (level_ == 0.0 && sample + 1 >= residueUntil_ && atRest(cone)) {
             cone = {};
             quiet_ = true;
         }
+        ++sample;
     }
     cone_ = std::bit_cast<ConeMemory>(cone);
-    return sample;
 }
 
 double ToneSynth::takeResidue(std::int64_t sample) {

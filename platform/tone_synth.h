@@ -41,9 +41,7 @@ class ToneSynth : public SpeakerListener {
 
     std::optional<Edge> nextEdge();
     void applyEdge(const Edge& edge, std::int64_t sample);
-    std::int64_t renderSpan(std::int64_t from, std::int64_t to, std::optional<Edge>& edge,
-                            std::int16_t* out);
-    std::int64_t renderSamples(std::int64_t from, std::int64_t to, std::int16_t* out);
+    void render(std::int64_t end, std::int16_t* out);
     double takeResidue(std::int64_t sample);
 
     std::deque<ToneSegment> pending_;  // the first one may be sounding

@@ -13,9 +13,9 @@ namespace sk::test {
 
 // How a scenario runs the whole game headless.
 struct RunSetup {
-    std::string keys;                        // a key script, as in a --keys file
-    std::optional<std::int64_t> stopAtMs;    // switch off at this machine time
-    std::string scoreFile;                   // path of the score file ("" = a fresh temporary path)
+    std::string keys = {};                   // a key script, as in a --keys file
+    std::optional<std::int64_t> stopAtMs = {};  // switch off at this machine time
+    std::string scoreFile = {};              // path of the score file ("" = a fresh temporary path)
     int clockSeconds = 12 * 3600;
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/sdl_wall_clock.h"
+#include "platform/screen.h"
+
+namespace sk {
+
+// The text screen's cursor blinks as a VGA's does: 16 frames of 70 Hz on, 16 off.
+inline constexpr WallTime kCursorBlinkPhase = std::chrono::microseconds(228'571);
+
+// Whether the blinking cursor is lit at wall time `now`.
+bool cursorLit(WallTime now);
+
+// Paints what the window shows of the screen as 0xAARRGGBB pixels, `pitch` pixels a row: the
+// screen in the VGA palette and, on the text screen when `withCursor`, the underline cursor in
+// the bottom two lines of the cursor's cell, in the current text colour. Screenshots show no
+// cursor; only the window draws it.
+void paintFrame(const Screen& screen, bool withCursor, std::uint32_t* out, int pitch);
+
+}  // namespace sk

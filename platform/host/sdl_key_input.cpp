@@ -1,0 +1,69 @@
+#include "platform/host/sdl_key_input.h"
+
+namespace sk {
+
+std::string namedKeyString(NamedKey key) {
+    using namespace std::string_literals;
+    switch (key) {
+        case NamedKey::Enter: return "\r";
+        case NamedKey::Escape: return "\x1b";
+        case NamedKey::Backspace: return "\b";
+        case NamedKey::Tab: return "\t";
+        case NamedKey::Up: return "\0H"s;
+        case NamedKey::Down: return "\0P"s;
+        case NamedKey::Left: return "\0K"s;
+        case NamedKey::Right: return "\0M"s;
+    }
+    return {};
+}
+
+void KeyInput::pressed(int physicalKey, std::optional<NamedKey> named, WallTime now) {
+    held_ = HeldKey{physicalKey, named ? namedKeyString(*named) : std::string(), now + kRepeatDelay};
+    if (named) typed_.push_back(held_->key);
+    textBelongsToHeld_ = !named;
+    dropText_ = false;
+}
+
+void KeyInput::pressedForWindow() {
+    held_.reset();
+    textBelongsToHeld_ = false;
+    dropText_ = true;
+}
+
+void KeyInput::released(int physicalKey) {
+    if (held_ && held_->physicalKey == physicalKey) held_.reset();
+    textBelongsToHeld_ = false;
+    dropText_ = false;
+}
+
+void KeyInput::textTyped(std::string_view text) {
+    if (dropText_) {
+        dropText_ = false;
+        return;
+    }
+    for (const char c : text) {
+        if (c < ' ' || c > '~') continue;
+        typed_.emplace_back(1, c);
+        if (held_ && textBelongsToHeld_) held_->key = typed_.back();
+    }
+}
+
+void KeyInput::releaseAll() {
+    held_.reset();
+    textBelongsToHeld_ = false;
+}
+
+void KeyInput::repeat(WallTime now, bool queueEmpty) {
+    if (!held_ || held_->key.empty() || now < held_->nextRepeat || !queueEmpty) return;
+    typed_.push_back(held_->key);
+    held_->nextRepeat += kRepeatInterval;
+    // A repeat held back by a full queue comes alone, not with the ones missed meanwhile.
+    if (held_->nextRepeat <= now) held_->nextRepeat = now + kRepeatInterval;
+}
+
+void KeyInput::takeTyped(std::vector<std::string>& keys) {
+    for (auto& key : typed_) keys.push_back(std::move(key));
+    typed_.clear();
+}
+
+}  // namespace sk

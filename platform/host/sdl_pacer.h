@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/host/sdl_wall_clock.h"
+#include "platform/machine_time.h"
+
+namespace sk {
+
+// Keeps machine time in step with the wall clock: machine time t is due at origin + t. A machine
+// that has fallen far behind (a stall, a debugger, a paused window) is not raced back into step:
+// the origin moves instead.
+class Pacer {
+public:
+    // Behind by more than this, the machine is taken to have stalled.
+    static constexpr WallTime kStallLag = std::chrono::milliseconds(150);
+    // Ahead by less than this, the machine goes on without sleeping, so that it sleeps a few
+    // times a millisecond-step rather than at every one.
+    static constexpr WallTime kSleepSlack = std::chrono::milliseconds(2);
+
+    // The wall time at which machine time `machine` is due, asked at wall time `wall`. The
+    // first call, and any call after a stall, makes `machine` due at `wall`.
+    WallTime dueAt(MachineTime machine, WallTime wall);
+    // Whether the machine, due at `due`, is far enough ahead at `wall` to sleep.
+    static bool shouldSleep(WallTime due, WallTime wall) { return due - wall >= kSleepSlack; }
+    // Forgets the origin: the next call starts in step again (after the machine was paused).
+    void restart() { started_ = false; }
+
+private:
+    bool started_ = false;
+    WallTime origin_{};
+};
+
+}  // namespace sk

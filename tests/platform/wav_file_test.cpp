@@ -1,0 +1,97 @@
+#include "platform/wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace sk {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t le(const Bytes& b, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | b.at(at + i);
+    return value;
+}
+
+std::string tag(const Bytes& b, std::size_t at) {
+    return std::string(b.begin() + at, b.begin() + at + 4);
+}
+
+const std::vector<std::int16_t> kFirst = {0, 1, -1, 32767};
+const std::vector<std::int16_t> kSecond = {-32768, 1234, -4321};
+
+// The header of a finished 16-bit mono file and the samples after it.
+void expectWav(const Bytes& file, int rate, const std::vector<std::int16_t>& samples) {
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    ASSERT_EQ(file.size(), 44 + dataBytes);
+    EXPECT_EQ(tag(file, 0), "RIFF");
+    EXPECT_EQ(le(file, 4, 4), 36 + dataBytes);
+    EXPECT_EQ(tag(file, 8), "WAVE");
+    EXPECT_EQ(tag(file, 12), "fmt ");
+    EXPECT_EQ(le(file, 16, 4), 16u);
+    EXPECT_EQ(le(file, 20, 2), 1u);  // PCM
+    EXPECT_EQ(le(file, 22, 2), 1u);  // mono
+    EXPECT_EQ(le(file, 24, 4), static_cast<std::uint32_t>(rate));
+    EXPECT_EQ(le(file, 28, 4), static_cast<std::uint32_t>(rate) * 2);
+    EXPECT_EQ(le(file, 32, 2), 2u);
+    EXPECT_EQ(le(file, 34, 2), 16u);
+    EXPECT_EQ(tag(file, 36), "data");
+    EXPECT_EQ(le(file, 40, 4), dataBytes);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(static_cast<std::int16_t>(le(file, 44 + 2 * i, 2)), samples[i]) << i;
+    }
+}
+
+std::vector<std::int16_t> both() {
+    std::vector<std::int16_t> all = kFirst;
+    all.insert(all.end(), kSecond.begin(), kSecond.end());
+    return all;
+}
+
+TEST(WavFile, CloseCompletesTheHeaderAroundAllAppendedSamples) {
+    const std::string path = testing::TempDir() + "wav_close.wav";
+    WavFile wav(path, 48000);
+    wav.append(kFirst);
+    wav.append({});
+    wav.append(kSecond);
+    wav.close();
+    expectWav(readFile(path), 48000, both());
+}
+
+TEST(WavFile, DestructorCompletesAFileNeverClosed) {
+    const std::string path = testing::TempDir() + "wav_destructor.wav";
+    {
+        WavFile wav(path, 22050);
+        wav.append(kFirst);
+        wav.append(kSecond);
+    }
+    expectWav(readFile(path), 22050, both());
+}
+
+TEST(WavFile, AFileWithoutSamplesIsStillValid) {
+    const std::string path = testing::TempDir() + "wav_empty.wav";
+    WavFile(path, 48000).close();
+    expectWav(readFile(path), 48000, {});
+}
+
+TEST(WavFile, AnUnwritablePathNamesThePathAndTheReason) {
+    const std::string path = testing::TempDir() + "no_such_directory/out.wav";
+    try {
+        WavFile wav(path, 48000);
+        FAIL() << "opened " << path;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + path + ": No such file or directory");
+    }
+}
+
+}  // namespace
+}  // namespace sk

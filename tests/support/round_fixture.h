@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/arena.h"
+#include "arena/round.h"
+#include "platform/host/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+namespace sk::test {
+
+// Keeps every tone the speaker plays.
+struct ToneLog : SpeakerListener {
+    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
+    void silencedAt(MachineTime) override {}
+    std::vector<ToneSegment> tones;
+};
+
+// A machine in mode 13 with a freshly set-up round, for calling the arena's steps and the
+// minigames' frame routines directly. Keys (a key script) are typed at their machine times, so
+// a test that reaches a round end gives it an Enter.
+struct RoundFixture : ::testing::Test {
+    HeadlessHost host;
+    Speaker speaker;
+    ToneLog log;
+    std::unique_ptr<Machine> machine;
+    SharedState shared;
+    ArenaState arena;
+    std::unique_ptr<Round> round;
+
+    // Starts the machine; `game` and `level` are what the menu would have chosen.
+    void start(int game, std::int16_t level = 1, const std::string& keys = "") {
+        MachineSetup setup;
+        setup.keys = parseKeyScript(keys, "fixture").events;
+        machine = std::make_unique<Machine>(host, speaker, setup);
+        speaker.addListener(&log);
+        machine->setScreenMode(13);
+        shared.currentGame = static_cast<float>(game);
+        shared.level = level;
+        shared.speedFactor = 40;
+        round = std::make_unique<Round>(Round{*machine, shared, arena});
+        setUpRound(*round);
+        log.tones.clear();
+    }
+    void TearDown() override {
+        if (machine) speaker.removeListener(&log);
+    }
+
+    const Screen& screen() const { return machine->screen(); }
+    std::string row(int r) const {
+        std::string text = screen().rowText(r);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    // Puts a shot in flight at (x, y).
+    void fly(int shot, float x, float y) {
+        (shot == 1 ? arena.shot1State : arena.shot2State) = "N";
+        (shot == 1 ? arena.shot1X : arena.shot2X) = x;
+        (shot == 1 ? arena.shot1Y : arena.shot2Y) = y;
+    }
+};
+
+}  // namespace sk::test
