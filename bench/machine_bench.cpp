@@ -43,7 +43,8 @@ void BM_ArenaSceneryPass(benchmark::State& state) {
         sceneryPass(bench.machine, y);
         y = y > 150 ? 20 : y + 0.05f;
     }
-    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["machine s per wall s"] = benchmark::Counter(
         static_cast<double>(bench.machine.now()) / kSecond, benchmark::Counter::kIsRate);
 }
@@ -84,7 +85,8 @@ void BM_ArenaRound(benchmark::State& state) {
     for (auto _ : state) runPass(round, countUpdates);
     const double machineSeconds = static_cast<double>(bench.machine.now() - start) / kSecond;
     state.counters["updates per machine s"] = static_cast<double>(updates) / machineSeconds;
-    state.counters["machine s per wall s"] = benchmark::Counter(machineSeconds, benchmark::Counter::kIsRate);
+    state.counters["machine s per wall s"] =
+        benchmark::Counter(machineSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArenaRound)->Arg(42);
 

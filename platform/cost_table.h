@@ -23,7 +23,7 @@ struct CostTable {
 
 inline constexpr CostTable kCosts{
     .operation = 3 * kMicrosecond,
-    .pixel = 100,  // nanoseconds
+    .pixel = 100,           // nanoseconds
     .spriteCommand = 1100,  // nanoseconds
     .character = 20 * kMicrosecond,
     .scroll = 22 * kMillisecond,

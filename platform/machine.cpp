@@ -29,7 +29,9 @@ constexpr float kDefaultAspect = 213.0f / 256.0f;
 // A typed line holds at most this many characters, as the PC's line editor did.
 constexpr std::size_t kLongestLine = 255;
 
-[[noreturn]] void illegalFunctionCall() { throw MachineFailure(kIllegalFunctionCall); }
+[[noreturn]] void illegalFunctionCall() {
+    throw MachineFailure(kIllegalFunctionCall);
+}
 
 int checkedInteger(float value, int lowest, int highest) {
     if (std::isnan(value)) illegalFunctionCall();
@@ -46,7 +48,9 @@ int coordinate(float value) {
 
 }  // namespace
 
-std::string chr(int code) { return std::string(1, static_cast<char>(code)); }
+std::string chr(int code) {
+    return std::string(1, static_cast<char>(code));
+}
 
 Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
     : host_(host),
@@ -75,7 +79,8 @@ void Machine::sync() {
            setup_.screenshots[nextScreenshot_].millisecond * kMillisecond <= now_) {
         writeScreenshot(screen_, setup_.screenshots[nextScreenshot_++].path);
     }
-    if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond) throw PowerOff{};
+    if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond)
+        throw PowerOff{};
     if (setup_.switchOffAfterLastKey && now_ >= keys_.lastScriptedTime() + kSwitchOffDelay) {
         std::cerr << "skordavane: the key script ended a machine minute ago; switching off\n";
         throw PowerOff{};
@@ -90,10 +95,13 @@ void Machine::sync() {
 
 void Machine::scheduleNextSync() {
     nextSync_ = (now_ / kSyncInterval + 1) * kSyncInterval;
-    if (const auto next = keys_.nextKeyTime()) nextSync_ = std::min(nextSync_, std::max(*next, now_));
+    if (const auto next = keys_.nextKeyTime())
+        nextSync_ = std::min(nextSync_, std::max(*next, now_));
     if (nextScreenshot_ < setup_.screenshots.size())
-        nextSync_ = std::min(nextSync_, setup_.screenshots[nextScreenshot_].millisecond * kMillisecond);
-    if (setup_.stopAtMillisecond) nextSync_ = std::min(nextSync_, *setup_.stopAtMillisecond * kMillisecond);
+        nextSync_ =
+            std::min(nextSync_, setup_.screenshots[nextScreenshot_].millisecond * kMillisecond);
+    if (setup_.stopAtMillisecond)
+        nextSync_ = std::min(nextSync_, *setup_.stopAtMillisecond * kMillisecond);
     nextSync_ = std::max(nextSync_, now_ + 1);
 }
 
@@ -119,9 +127,12 @@ void Machine::finishRun() {
 
 void Machine::setScreenMode(int mode) {
     spend(kCosts.modeChange);
-    if (mode == 12) screen_.setMode(ScreenMode::Mode12);
-    else if (mode == 13) screen_.setMode(ScreenMode::Mode13);
-    else illegalFunctionCall();
+    if (mode == 12)
+        screen_.setMode(ScreenMode::Mode12);
+    else if (mode == 13)
+        screen_.setMode(ScreenMode::Mode13);
+    else
+        illegalFunctionCall();
 }
 
 void Machine::clearScreen() {
@@ -201,7 +212,8 @@ std::string Machine::readLine(std::string_view prompt) {
             if (typed.empty()) continue;
             typed.pop_back();
             backspace();
-        } else if (key.size() == 1 && key[0] >= ' ' && key[0] < 127 && typed.size() < kLongestLine) {
+        } else if (key.size() == 1 && key[0] >= ' ' && key[0] < 127 &&
+                   typed.size() < kLongestLine) {
             typed += key;
             putCharacter(static_cast<unsigned char>(key[0]));
         }
@@ -210,7 +222,9 @@ std::string Machine::readLine(std::string_view prompt) {
     return typed;
 }
 
-void Machine::inputLine(std::string_view prompt, std::string& target) { target = readLine(prompt); }
+void Machine::inputLine(std::string_view prompt, std::string& target) {
+    target = readLine(prompt);
+}
 
 void Machine::inputLine(std::string_view prompt, float& target) {
     while (true) {
@@ -262,9 +276,15 @@ void Machine::line(float x1, float y1, float x2, float y2, float colour, LineKin
     const int ax = coordinate(x1), ay = coordinate(y1), bx = coordinate(x2), by = coordinate(y2);
     long written = 0;
     switch (kind) {
-        case LineKind::Segment: written = drawSegment(screen_, ax, ay, bx, by, c); break;
-        case LineKind::Box: written = drawBox(screen_, ax, ay, bx, by, c); break;
-        case LineKind::FilledBox: written = drawFilledBox(screen_, ax, ay, bx, by, c); break;
+        case LineKind::Segment:
+            written = drawSegment(screen_, ax, ay, bx, by, c);
+            break;
+        case LineKind::Box:
+            written = drawBox(screen_, ax, ay, bx, by, c);
+            break;
+        case LineKind::FilledBox:
+            written = drawFilledBox(screen_, ax, ay, bx, by, c);
+            break;
     }
     screen_.drawingColour = c;
     screen_.graphicsX = bx;
@@ -289,8 +309,9 @@ void Machine::circle(float cx, float cy, float radius, float colour, std::option
 }
 
 const SpriteProgram& Machine::spriteProgram(std::string_view sprite) {
-    auto found = sprites_.find(std::string(sprite));
-    if (found == sprites_.end()) found = sprites_.emplace(std::string(sprite), parseSprite(sprite)).first;
+    auto found = sprites_.find(sprite);
+    if (found == sprites_.end())
+        found = sprites_.emplace(std::string(sprite), parseSprite(sprite)).first;
     return found->second;
 }
 
@@ -299,7 +320,8 @@ void Machine::drawSpriteAt(float x, float y, std::string_view sprite) {
     const SpriteProgram& program = spriteProgram(sprite);
     traceSprite(program, screen_.graphicsX, screen_.graphicsY, screen_.drawingColour, trace_);
     long written = 0;
-    for (const auto& s : trace_.segments) written += drawSegment(screen_, s.x1, s.y1, s.x2, s.y2, s.colour);
+    for (const auto& s : trace_.segments)
+        written += drawSegment(screen_, s.x1, s.y1, s.x2, s.y2, s.colour);
     screen_.graphicsX = trace_.endX;
     screen_.graphicsY = trace_.endY;
     screen_.drawingColour = trace_.endColour;
@@ -324,7 +346,7 @@ void Machine::tone(float frequency, float duration) {
 }
 
 const TuneProgram& Machine::tuneProgram(std::string_view tune) {
-    auto found = tunes_.find(std::string(tune));
+    auto found = tunes_.find(tune);
     if (found == tunes_.end()) found = tunes_.emplace(std::string(tune), parseTune(tune)).first;
     return found->second;
 }
@@ -336,7 +358,8 @@ void Machine::playTune(std::string_view tune) {
     MachineTime at = now_;
     for (const auto& note : notes) {
         const MachineTime soundEnd = at + note.soundUnits * kSoundUnit;
-        if (note.frequency > 0 && note.soundUnits > 0) speaker_.queue({at, soundEnd, note.frequency});
+        if (note.frequency > 0 && note.soundUnits > 0)
+            speaker_.queue({at, soundEnd, note.frequency});
         at = soundEnd + note.silentUnits * kSoundUnit;
     }
     waitUntil(at);
@@ -373,7 +396,8 @@ void Machine::enableTimer() {
 }
 
 bool Machine::secondTimerFired() {
-    if (timerFired_ || !timerEnabled_ || !timerArmedAt_ || now_ < *timerArmedAt_ + kSecond) return false;
+    if (timerFired_ || !timerEnabled_ || !timerArmedAt_ || now_ < *timerArmedAt_ + kSecond)
+        return false;
     timerFired_ = true;
     return true;
 }
@@ -387,7 +411,9 @@ namespace {
 // next comma, space or line end. Returns nothing at the end of the file.
 std::optional<std::string> nextItem(std::istream& in) {
     constexpr std::size_t kLongestItem = 64;
-    auto isSeparator = [](int c) { return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    auto isSeparator = [](int c) {
+        return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t';
+    };
     int c = in.get();
     while (c != EOF && isSeparator(c)) c = in.get();
     if (c == EOF) return std::nullopt;
@@ -417,15 +443,18 @@ std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileNa
     std::vector<float> numbers;
     while (static_cast<int>(numbers.size()) < count) {
         const auto item = nextItem(in);
-        if (in.bad()) throw MachineFailure(fileName + ": cannot read the score file: " + std::strerror(errno));
+        if (in.bad())
+            throw MachineFailure(fileName +
+                                 ": cannot read the score file: " + std::strerror(errno));
         if (!item) {
             throw MachineFailure(std::string(kInputPastEndOfFile) + ": " + fileName + " holds " +
-                                 std::to_string(numbers.size()) + " of its " + std::to_string(count) + " numbers");
+                                 std::to_string(numbers.size()) + " of its " +
+                                 std::to_string(count) + " numbers");
         }
         const auto number = parseNumber(*item);
         if (!number) {
-            throw MachineFailure(fileName + ": item " + std::to_string(numbers.size() + 1) + " (\"" +
-                                 printable(*item) + "\") is not a number");
+            throw MachineFailure(fileName + ": item " + std::to_string(numbers.size() + 1) +
+                                 " (\"" + printable(*item) + "\") is not a number");
         }
         numbers.push_back(*number);
     }
@@ -435,13 +464,15 @@ std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileNa
 void Machine::writeNumbers(const std::string& fileName, const std::vector<float>& numbers) {
     spend(kCosts.operation);
     std::string line;
-    for (std::size_t i = 0; i < numbers.size(); ++i) line += (i ? "," : "") + formatNumber(numbers[i]);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        line += (i ? "," : "") + formatNumber(numbers[i]);
     line += "\r\n";
     const std::string fresh = fileName + ".new";
     auto fail = [&](const char* what) {
         const std::string reason = std::strerror(errno);
         std::remove(fresh.c_str());
-        throw MachineFailure("Cannot save the best scores to " + fileName + ": " + what + ": " + reason);
+        throw MachineFailure("Cannot save the best scores to " + fileName + ": " + what + ": " +
+                             reason);
     };
     std::FILE* file = std::fopen(fresh.c_str(), "wb");
     if (!file) fail("cannot create the new file");

@@ -48,7 +48,7 @@ struct MachineSetup {
 // The small emulated PC the game is written against: screen, text, keyboard, speaker, clock,
 // random numbers and the score file. Every operation costs machine time (cost_table.h).
 class Machine {
-public:
+  public:
     // The speaker is the host's too: a window plays what it queues.
     Machine(Host& host, Speaker& speaker, MachineSetup setup);
     ~Machine();
@@ -108,7 +108,7 @@ public:
     MachineTime now() const { return now_; }
     const TuneState& tuneState() const { return tuneState_; }
 
-private:
+  private:
     void spend(MachineTime cost);
     void sync();
     void waitUntil(MachineTime time);
@@ -136,8 +136,15 @@ private:
     std::optional<MachineTime> timerArmedAt_;
     bool timerEnabled_ = false;
     bool timerFired_ = false;
-    std::unordered_map<std::string, SpriteProgram> sprites_;
-    std::unordered_map<std::string, TuneProgram> tunes_;
+    // Looks strings up without copying them: the game draws the same figures every pass.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <typename Program>
+    using ParsedStrings = std::unordered_map<std::string, Program, TextHash, std::equal_to<>>;
+    ParsedStrings<SpriteProgram> sprites_;
+    ParsedStrings<TuneProgram> tunes_;
     SpriteTrace trace_;
     std::vector<std::string> typedKeys_;
     std::unique_ptr<RunOutputs> outputs_;

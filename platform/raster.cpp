@@ -24,8 +24,10 @@ bool clipToMargin(const Screen& screen, double& x1, double& y1, double& x2, doub
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     x2 = x1 + t1 * dx;
@@ -61,7 +63,8 @@ long bresenham(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
 long drawSegment(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
     // Level and upright segments, the most common in the game's figures, are filled as rows.
     if (y1 == y2 || x1 == x2) return drawFilledBox(screen, x1, y1, x2, y2, colour);
-    const long length = std::max(std::labs(static_cast<long>(x2) - x1), std::labs(static_cast<long>(y2) - y1));
+    const long length =
+        std::max(std::labs(static_cast<long>(x2) - x1), std::labs(static_cast<long>(y2) - y1));
     if (length <= kLongSegment) return bresenham(screen, x1, y1, x2, y2, colour);
     double ax = x1, ay = y1, bx = x2, by = y2;
     if (!clipToMargin(screen, ax, ay, bx, by)) return 0;

@@ -17,14 +17,19 @@ const ModeGeometry kMode13Geometry{320, 200, 40, 25, 8, 8, 5, 6};
 
 const ModeGeometry& geometryOf(ScreenMode mode) {
     switch (mode) {
-        case ScreenMode::Mode12: return kMode12Geometry;
-        case ScreenMode::Mode13: return kMode13Geometry;
-        case ScreenMode::Text: break;
+        case ScreenMode::Mode12:
+            return kMode12Geometry;
+        case ScreenMode::Mode13:
+            return kMode13Geometry;
+        case ScreenMode::Text:
+            break;
     }
     return kTextGeometry;
 }
 
-Screen::Screen() : geometry_(&kTextGeometry) { setMode(ScreenMode::Text); }
+Screen::Screen() : geometry_(&kTextGeometry) {
+    setMode(ScreenMode::Text);
+}
 
 void Screen::setMode(ScreenMode mode) {
     mode_ = mode;
@@ -73,18 +78,21 @@ long Screen::fillRect(int x1, int y1, int x2, int y2, int colour) {
 
 void Screen::drawCharacter(int row, int column, unsigned char code) {
     const int cellHeight = geometry_->cellHeight;
-    const std::uint8_t* glyph = cellHeight == 8 ? &kVgaFont8x8[code * 8u] : &kVgaFont8x16[code * 16u];
-    const int left = (column - 1) * geometry_->cellWidth;
-    const int top = (row - 1) * cellHeight;
-    for (int y = 0; y < cellHeight; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool lit = (glyph[y] & (0x80 >> x)) != 0;
-            setPixel(left + x, top + y, lit ? foreground : background);
-        }
+    const std::uint8_t* glyph =
+        cellHeight == 8 ? &kVgaFont8x8[code * 8u] : &kVgaFont8x16[code * 16u];
+    const auto fg = static_cast<std::uint8_t>(foreground),
+               bg = static_cast<std::uint8_t>(background);
+    const int stride = width();
+    // The cursor keeps cells on the screen, so a cell is painted without clipping.
+    std::uint8_t* line =
+        pixels_.data() + static_cast<std::size_t>((row - 1) * cellHeight * stride +
+                                                  (column - 1) * geometry_->cellWidth);
+    for (int y = 0; y < cellHeight; ++y, line += stride) {
+        for (int x = 0; x < 8; ++x) line[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
     }
     const auto cell = static_cast<std::size_t>((row - 1) * geometry_->columns + column - 1);
     characters_[cell] = code;
-    characterColours_[cell] = static_cast<std::uint8_t>(foreground);
+    characterColours_[cell] = fg;
 }
 
 void Screen::scrollUp() {
@@ -92,9 +100,11 @@ void Screen::scrollUp() {
     const auto textBytes = rowBytes * static_cast<std::size_t>(geometry_->rows);
     std::memmove(pixels_.data(), pixels_.data() + rowBytes, textBytes - rowBytes);
     std::fill(pixels_.begin() + static_cast<long>(textBytes - rowBytes),
-              pixels_.begin() + static_cast<long>(textBytes), static_cast<std::uint8_t>(background));
+              pixels_.begin() + static_cast<long>(textBytes),
+              static_cast<std::uint8_t>(background));
     const auto columns = static_cast<std::size_t>(geometry_->columns);
-    std::move(characters_.begin() + static_cast<long>(columns), characters_.end(), characters_.begin());
+    std::move(characters_.begin() + static_cast<long>(columns), characters_.end(),
+              characters_.begin());
     std::fill(characters_.end() - static_cast<long>(columns), characters_.end(), ' ');
     std::move(characterColours_.begin() + static_cast<long>(columns), characterColours_.end(),
               characterColours_.begin());

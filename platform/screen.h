@@ -11,10 +11,10 @@ enum class ScreenMode { Text, Mode12, Mode13 };
 
 // Size, text grid and pixel shape of a screen mode.
 struct ModeGeometry {
-    int width, height;        // pixels
-    int columns, rows;        // text grid
+    int width, height;  // pixels
+    int columns, rows;  // text grid
     int cellWidth, cellHeight;
-    int aspectX, aspectY;     // width : height of one pixel on a 4:3 monitor
+    int aspectX, aspectY;  // width : height of one pixel on a 4:3 monitor
 };
 
 const ModeGeometry& geometryOf(ScreenMode mode);
@@ -22,7 +22,7 @@ const ModeGeometry& geometryOf(ScreenMode mode);
 // The framebuffer of colour indices, with the text cursor and colours laid over it. It knows how
 // to paint a character cell and to scroll; the rules of printing live in the machine.
 class Screen {
-public:
+  public:
     Screen();
 
     // Switches mode: the whole screen becomes colour 0 and the text state is reset.
@@ -41,7 +41,8 @@ public:
         if (static_cast<unsigned>(x) >= static_cast<unsigned>(geometry_->width) ||
             static_cast<unsigned>(y) >= static_cast<unsigned>(geometry_->height))
             return false;
-        pixels_[static_cast<std::size_t>(y * geometry_->width + x)] = static_cast<std::uint8_t>(colour);
+        pixels_[static_cast<std::size_t>(y * geometry_->width + x)] =
+            static_cast<std::uint8_t>(colour);
         return true;
     }
     // Fills the rectangle (corners included, already ordered); returns the pixels written.
@@ -70,7 +71,7 @@ public:
     std::uint64_t version() const { return version_; }
     void touch() { ++version_; }
 
-private:
+  private:
     ScreenMode mode_ = ScreenMode::Text;
     const ModeGeometry* geometry_;
     std::vector<std::uint8_t> pixels_;

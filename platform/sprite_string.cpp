@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/failure.h"
+#include "platform/command_scanner.h"
 
 namespace sk {
 namespace {
@@ -28,46 +28,11 @@ constexpr std::array<Direction, 8> kDirections{{
     {'H', -1, -1},
 }};
 
-constexpr int kLargestNumber = 32767;
 constexpr int kLargestColour = 255;
 
 [[noreturn]] void fail() {
-    throw MachineFailure(kIllegalFunctionCall);
+    CommandScanner::fail();
 }
-
-// Walks a sprite string; blanks are skipped wherever they appear, even between digits.
-class Scanner {
-  public:
-    explicit Scanner(std::string_view text) : text_(text) {}
-
-    bool atEnd() {
-        skipBlanks();
-        return pos_ == text_.size();
-    }
-
-    char letter() {
-        skipBlanks();
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
-    }
-
-    // The decimal number that follows, if any; too large a number is an error, never an overflow.
-    std::optional<int> number() {
-        std::optional<int> value;
-        while (!atEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-            value = value.value_or(0) * 10 + (text_[pos_++] - '0');
-            if (*value > kLargestNumber) fail();
-        }
-        return value;
-    }
-
-  private:
-    void skipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
 
 const Direction* findDirection(char letter) {
     for (const Direction& direction : kDirections) {
@@ -76,13 +41,13 @@ const Direction* findDirection(char letter) {
     return nullptr;
 }
 
-SpriteOp parseColour(Scanner& in) {
+SpriteOp parseColour(CommandScanner& in) {
     const int colour = in.number().value_or(1);
     if (colour > kLargestColour) fail();
     return {.kind = SpriteOp::Kind::Colour, .colour = colour};
 }
 
-SpriteOp parseMove(const Direction& direction, bool blank, Scanner& in) {
+SpriteOp parseMove(const Direction& direction, bool blank, CommandScanner& in) {
     const int distance = in.number().value_or(1);
     return {.kind = SpriteOp::Kind::Move,
             .dx = direction.dx * distance,
@@ -94,7 +59,7 @@ SpriteOp parseMove(const Direction& direction, bool blank, Scanner& in) {
 
 SpriteProgram parseSprite(std::string_view text) {
     SpriteProgram program;
-    Scanner in(text);
+    CommandScanner in(text);
     bool blank = false;  // a B waits for the next move, even across colour changes
     while (!in.atEnd()) {
         const char letter = in.letter();

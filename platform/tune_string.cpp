@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/failure.h"
+#include "platform/command_scanner.h"
 
 namespace sk {
 namespace {
@@ -46,66 +46,23 @@ constexpr int kShortestNote = kWholeNoteUnits / (kTempos.most * kLengths.most);
 static_assert(kShortestNote * kStaccatoShare.numerator / kStaccatoShare.denominator >= 1);
 static_assert(kShortestNote * kNormalShare.numerator / kNormalShare.denominator >= 1);
 
-constexpr int kLargestNumber = 32767;
-
 [[noreturn]] void fail() {
-    throw MachineFailure(kIllegalFunctionCall);
+    CommandScanner::fail();
 }
-
-// Walks a tune string; blanks are skipped wherever they appear, even between digits.
-class Scanner {
-  public:
-    explicit Scanner(std::string_view text) : text_(text) {}
-
-    bool atEnd() {
-        skipBlanks();
-        return pos_ == text_.size();
-    }
-
-    char letter() {
-        if (atEnd()) fail();
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
-    }
-
-    // Consumes `c` if it comes next.
-    bool accept(char c) {
-        if (atEnd() || text_[pos_] != c) return false;
-        ++pos_;
-        return true;
-    }
-
-    // The decimal number that follows, if any; too large a number is an error, never an overflow.
-    std::optional<int> number() {
-        std::optional<int> value;
-        while (!atEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-            value = value.value_or(0) * 10 + (text_[pos_++] - '0');
-            if (*value > kLargestNumber) fail();
-        }
-        return value;
-    }
-
-  private:
-    void skipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
 
 int checked(int value, Range range) {
     if (value < range.least || value > range.most) fail();
     return value;
 }
 
-int requiredNumber(Scanner& in, Range range) {
+int requiredNumber(CommandScanner& in, Range range) {
     const std::optional<int> value = in.number();
     if (!value) fail();
     return checked(*value, range);
 }
 
 // A sharp or flat stays inside the octave: the game's tunes never need to cross it.
-int parseSemitone(char letter, Scanner& in) {
+int parseSemitone(char letter, CommandScanner& in) {
     int semitone = kLetterSemitones[letter - 'A'];
     if (in.accept('#') || in.accept('+')) {
         ++semitone;
@@ -115,7 +72,7 @@ int parseSemitone(char letter, Scanner& in) {
     return checked(semitone, {0, 11});
 }
 
-TuneOp parseNote(char letter, Scanner& in) {
+TuneOp parseNote(char letter, CommandScanner& in) {
     const int semitone = parseSemitone(letter, in);
     const std::optional<int> length = in.number();
     return {.kind = TuneOp::Kind::Note,
@@ -123,7 +80,7 @@ TuneOp parseNote(char letter, Scanner& in) {
             .value = length ? checked(*length, kLengths) : 0};
 }
 
-TuneOp parseArticulation(Scanner& in) {
+TuneOp parseArticulation(CommandScanner& in) {
     TuneOp op{.kind = TuneOp::Kind::Articulate};
     switch (in.letter()) {
         case 'N':
@@ -141,11 +98,11 @@ TuneOp parseArticulation(Scanner& in) {
     return op;
 }
 
-TuneOp parseSetting(TuneOp::Kind kind, Range range, Scanner& in) {
+TuneOp parseSetting(TuneOp::Kind kind, Range range, CommandScanner& in) {
     return {.kind = kind, .value = requiredNumber(in, range)};
 }
 
-TuneOp parseCommand(Scanner& in) {
+TuneOp parseCommand(CommandScanner& in) {
     const char letter = in.letter();
     if (letter >= 'A' && letter <= 'G') return parseNote(letter, in);
     switch (letter) {
@@ -215,7 +172,7 @@ void perform(const TuneOp& op, TuneState& state, std::vector<TuneNote>& notes) {
 
 TuneProgram parseTune(std::string_view text) {
     TuneProgram program;
-    Scanner in(text);
+    CommandScanner in(text);
     while (!in.atEnd()) program.ops.push_back(parseCommand(in));
     return program;
 }
