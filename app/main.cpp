@@ -27,7 +27,8 @@ int localTimeOfDay() {
 // A screenshot path that cannot be written is a usage error found before the run starts.
 void checkWritable(const std::string& path) {
     const bool existed = std::filesystem::exists(path);
-    { std::ofstream probe(path, std::ios::app | std::ios::binary);
+    {
+        std::ofstream probe(path, std::ios::app | std::ios::binary);
         if (!probe) throw std::runtime_error("cannot write " + path);
     }
     if (!existed) std::filesystem::remove(path);
@@ -37,7 +38,8 @@ MachineSetup machineSetup(const Options& options) {
     MachineSetup setup;
     KeyScript script;
     if (options.keysPath) script = loadKeyScript(*options.keysPath);
-    setup.clockSeconds = options.clockSeconds.value_or(script.clockSeconds.value_or(localTimeOfDay()));
+    setup.clockSeconds =
+        options.clockSeconds.value_or(script.clockSeconds.value_or(localTimeOfDay()));
     setup.keys = std::move(script.events);
     setup.recordPath = options.recordPath;
     setup.screenshots = options.screenshots;
@@ -88,8 +90,10 @@ int main(int argc, char** argv) {
     try {
         Speaker speaker;
         std::unique_ptr<Host> host;
-        if (options.headless) host = std::make_unique<HeadlessHost>();
-        else host = makeSdlHost(options.window, speaker);
+        if (options.headless)
+            host = std::make_unique<HeadlessHost>();
+        else
+            host = makeSdlHost(options.window, speaker);
         Machine machine(*host, speaker, std::move(setup));
         return play(machine, options);
     } catch (const NoDisplay& error) {

@@ -16,8 +16,8 @@ constexpr const char* kDescription =
 ScreenshotRequest parseScreenshot(const std::string& text) {
     const auto colon = text.find(':');
     const std::string time = text.substr(0, colon);
-    if (colon == std::string::npos || colon + 1 == text.size() || time.empty() || time.size() > 15 ||
-        time.find_first_not_of("0123456789") != std::string::npos) {
+    if (colon == std::string::npos || colon + 1 == text.size() || time.empty() ||
+        time.size() > 15 || time.find_first_not_of("0123456789") != std::string::npos) {
         throw CLI::ValidationError("--screenshot", "expected MS:FILE, such as 1500:title.png");
     }
     return {std::stoll(time), text.substr(colon + 1)};
@@ -25,8 +25,10 @@ ScreenshotRequest parseScreenshot(const std::string& text) {
 
 void addOptions(CLI::App& app, Options& options, std::vector<std::string>& screenshots,
                 std::string& clock) {
-    app.add_flag("--headless", options.headless, "no window and no sound device; machine time runs unpaced");
-    app.add_option("--keys", options.keysPath, "type the keys of a key script at their machine times")
+    app.add_flag("--headless", options.headless,
+                 "no window and no sound device; machine time runs unpaced");
+    app.add_option("--keys", options.keysPath,
+                   "type the keys of a key script at their machine times")
         ->check(CLI::ExistingFile);
     app.add_option("--record", options.recordPath, "write the keys of this run as a key script");
     app.add_option("--screenshot", screenshots,

@@ -81,10 +81,14 @@ RoundStatus runUpdate(Round& round, const FrameRoutine& frameRoutine) {
 
 NextScreen screenAfter(KeyOutcome outcome) {
     switch (outcome) {
-        case KeyOutcome::LeaveForMenu: return NextScreen::Menu;
-        case KeyOutcome::Credits: return NextScreen::Credits;
-        case KeyOutcome::Quit: return NextScreen::Quit;
-        case KeyOutcome::Stay: break;
+        case KeyOutcome::LeaveForMenu:
+            return NextScreen::Menu;
+        case KeyOutcome::Credits:
+            return NextScreen::Credits;
+        case KeyOutcome::Quit:
+            return NextScreen::Quit;
+        case KeyOutcome::Stay:
+            break;
     }
     return NextScreen::Arena;
 }
@@ -97,7 +101,8 @@ std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine
     ArenaState& arena = round.arena;
     drawScenery(round);
     arena.passCounter += 1;
-    if (arena.passCounter >= shared.speedFactor && runUpdate(round, frameRoutine) == RoundStatus::Over)
+    if (arena.passCounter >= shared.speedFactor &&
+        runUpdate(round, frameRoutine) == RoundStatus::Over)
         return NextScreen::Menu;
     lockEmptyAmmunition(round);
     drawShots(round);

@@ -11,7 +11,19 @@ namespace sk {
 namespace {
 
 // The arena's keys; only the first match acts and letters are compared exactly.
-enum class KeyAction { Up, Down, Left, Right, Fire, Reset, ToggleSound, Quit, Faster, Slower, Credits };
+enum class KeyAction {
+    Up,
+    Down,
+    Left,
+    Right,
+    Fire,
+    Reset,
+    ToggleSound,
+    Quit,
+    Faster,
+    Slower,
+    Credits
+};
 
 struct KeyBinding {
     std::string_view key;
@@ -47,7 +59,9 @@ KeyOutcome resetToMenu(Round& round) {
 }
 
 // s switches between on and off; after sound was refused at start-up it switches it on.
-void toggleSound(SharedState& shared) { shared.soundOff = shared.soundOff == 0 ? 1 : 0; }
+void toggleSound(SharedState& shared) {
+    shared.soundOff = shared.soundOff == 0 ? 1 : 0;
+}
 
 enum class Thrust { Upward, Downward };
 
@@ -66,7 +80,9 @@ void thrust(Round& round, Thrust direction) {
 }
 
 // The drift is set, not added: a second nudge restarts it.
-float nudgeDrift(const ArenaState& arena) { return arena.bounceSpeed / 11 + 0.4f; }
+float nudgeDrift(const ArenaState& arena) {
+    return arena.bounceSpeed / 11 + 0.4f;
+}
 
 void fire(Round& round) {
     ArenaState& arena = round.arena;
@@ -97,17 +113,36 @@ KeyOutcome actOnKey(Round& round, const std::string& key) {
     ArenaState& arena = round.arena;
     SharedState& shared = round.shared;
     switch (binding->action) {
-        case KeyAction::Up: shared.upDownRequest += 1; break;
-        case KeyAction::Down: shared.upDownRequest -= 1; break;
-        case KeyAction::Left: arena.leftRightRequest += 1; break;
-        case KeyAction::Right: arena.leftRightRequest -= 1; break;
-        case KeyAction::Fire: arena.fireRequest += 1; break;
-        case KeyAction::Reset: return resetToMenu(round);
-        case KeyAction::ToggleSound: toggleSound(shared); break;
-        case KeyAction::Quit: return KeyOutcome::Quit;
-        case KeyAction::Faster: shared.speedFactor -= 1; break;
-        case KeyAction::Slower: shared.speedFactor += 1; break;
-        case KeyAction::Credits: return KeyOutcome::Credits;
+        case KeyAction::Up:
+            shared.upDownRequest += 1;
+            break;
+        case KeyAction::Down:
+            shared.upDownRequest -= 1;
+            break;
+        case KeyAction::Left:
+            arena.leftRightRequest += 1;
+            break;
+        case KeyAction::Right:
+            arena.leftRightRequest -= 1;
+            break;
+        case KeyAction::Fire:
+            arena.fireRequest += 1;
+            break;
+        case KeyAction::Reset:
+            return resetToMenu(round);
+        case KeyAction::ToggleSound:
+            toggleSound(shared);
+            break;
+        case KeyAction::Quit:
+            return KeyOutcome::Quit;
+        case KeyAction::Faster:
+            shared.speedFactor -= 1;
+            break;
+        case KeyAction::Slower:
+            shared.speedFactor += 1;
+            break;
+        case KeyAction::Credits:
+            return KeyOutcome::Credits;
     }
     return KeyOutcome::Stay;
 }
@@ -137,8 +172,10 @@ void lockEmptyAmmunition(Round& round) {
 
 void drawShots(Round& round) {
     ArenaState& arena = round.arena;
-    if (arena.shot1State == "N") round.machine.drawSpriteAt(arena.shot1X, arena.shot1Y, kShotSprite);
-    if (arena.shot2State == "N") round.machine.drawSpriteAt(arena.shot2X, arena.shot2Y, kShotSprite);
+    if (arena.shot1State == "N")
+        round.machine.drawSpriteAt(arena.shot1X, arena.shot1Y, kShotSprite);
+    if (arena.shot2State == "N")
+        round.machine.drawSpriteAt(arena.shot2X, arena.shot2Y, kShotSprite);
     freeAtRightWall(round, arena.shot1State, arena.shot1X, arena.shot1Y);
     freeAtRightWall(round, arena.shot2State, arena.shot2X, arena.shot2Y);
 }

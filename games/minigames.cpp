@@ -1,11 +1,27 @@
 #include "games/minigames.h"
 
+#include "games/bullet_pong.h"
+#include "games/matress_hopping.h"
+#include "platform/numbers.h"
+
 namespace sk {
 
 FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values) {
-    (void)currentGame;
-    (void)values;
-    return [](Round&) { return RoundStatus::Playing; };
+    switch (roundHalfEven(currentGame)) {
+        case 1: return matressHoppingFrame;
+        case 2:
+            return [&own = values.bulletTsunami](Round& round) {
+                return bulletTsunamiFrame(round, own);
+            };
+        case 6: return bulletPongFrame;
+        case 7:
+            return [&own = values.bounceForMeBaby](Round& round) {
+                return bounceForMeBabyFrame(round, own);
+            };
+        case 8:
+            return [&own = values.gotCheese](Round& round) { return gotCheeseFrame(round, own); };
+        default: return [](Round&) { return RoundStatus::Playing; };
+    }
 }
 
 }  // namespace sk

@@ -7,7 +7,7 @@ namespace sk {
 
 // A failing machine service: the program shows the message and ends with exit code 1.
 class MachineFailure : public std::runtime_error {
-public:
+  public:
     explicit MachineFailure(const std::string& message) : std::runtime_error(message) {}
 };
 

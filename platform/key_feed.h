@@ -16,7 +16,7 @@ namespace sk {
 // whether they come from a key script or from the window, and writes each one to the recording
 // at that millisecond, so that a recording replays bit for bit.
 class KeyFeed {
-public:
+  public:
     explicit KeyFeed(std::vector<KeyEvent> scripted = {});
 
     // Starts a recording; throws std::runtime_error when the file cannot be written.
@@ -30,7 +30,7 @@ public:
     // Machine time of the last scripted key (0 for an empty script).
     MachineTime lastScriptedTime() const { return lastScripted_; }
 
-private:
+  private:
     void enter(const KeyEvent& event, Keyboard& keyboard);
 
     std::vector<KeyEvent> scripted_;

@@ -24,7 +24,7 @@ struct KeyScript {
 
 // A key script that cannot be read; the message names the file and the line.
 class KeyScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

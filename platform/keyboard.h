@@ -8,7 +8,7 @@ namespace sk {
 
 // The type-ahead buffer: keys wait here in order until the game reads them.
 class Keyboard {
-public:
+  public:
     // The PC's buffer holds fifteen keys; keys typed into a full buffer are lost.
     static constexpr std::size_t kCapacity = 15;
 
@@ -19,7 +19,7 @@ public:
     bool empty() const { return queue_.empty(); }
     std::size_t size() const { return queue_.size(); }
 
-private:
+  private:
     std::deque<std::string> queue_;
 };
 

@@ -8,12 +8,12 @@ namespace sk {
 // spreading the seed's bits with splitmix64. Each value takes the top 24 bits of one step, so it
 // is exactly representable as a float in [0, 1). The same seed gives the same sequence anywhere.
 class Random {
-public:
+  public:
     Random() { seed(0.0f); }
     void seed(float seed);
     float next();
 
-private:
+  private:
     std::uint64_t state_ = 0;
 };
 

@@ -15,7 +15,7 @@ namespace sk {
 
 // What a run writes beside the game: the speaker's sound as a WAV file.
 class RunOutputs {
-public:
+  public:
     // Opens the audio file and follows the speaker; throws std::runtime_error when unwritable.
     RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath);
     ~RunOutputs();
@@ -25,7 +25,7 @@ public:
     // Writes the rest of the sound and completes the file.
     void finish(MachineTime now);
 
-private:
+  private:
     Speaker& speaker_;
     std::unique_ptr<ToneSynth> synth_;
     std::unique_ptr<WavFile> wav_;

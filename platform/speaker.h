@@ -15,7 +15,7 @@ struct ToneSegment {
 
 // Anything that follows what the speaker plays: a sound device, a WAV file, a test.
 class SpeakerListener {
-public:
+  public:
     virtual ~SpeakerListener() = default;
     // A tone was queued; tones arrive in time order and never overlap.
     virtual void toneQueued(const ToneSegment& tone) = 0;
@@ -25,7 +25,7 @@ public:
 
 // The one-voice speaker: a timeline of tones in machine time.
 class Speaker {
-public:
+  public:
     // Machine time at which the last queued tone ends (a new tone waits for it).
     MachineTime busyUntil() const { return busyUntil_; }
 
@@ -38,7 +38,7 @@ public:
     void addListener(SpeakerListener* listener);
     void removeListener(SpeakerListener* listener);
 
-private:
+  private:
     MachineTime busyUntil_ = 0;
     std::vector<SpeakerListener*> listeners_;
 };

@@ -39,9 +39,13 @@ class ToneSynth : public SpeakerListener {
         bool endsTone;
     };
 
+    // The next edge of the queued tones, or none when nothing more is queued.
     std::optional<Edge> nextEdge();
+    // Draws `edge` into the samples from `sample` on and moves past it in the queue.
     void applyEdge(const Edge& edge, std::int64_t sample);
+    // Fills `out` (zeroed) with the samples from nextSample_ up to `end`.
     void render(std::int64_t end, std::int16_t* out);
+    // Takes the step corrections gathered for `sample` out of the ring.
     double takeResidue(std::int64_t sample);
 
     std::deque<ToneSegment> pending_;  // the first one may be sounding

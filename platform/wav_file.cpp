@@ -51,7 +51,7 @@ WavFile::~WavFile() {
     try {
         close();
     } catch (const std::runtime_error&) {
-        // Nothing sensible to do while unwinding; the file is simply left incomplete.
+        // A destructor must not throw: a file that cannot be completed is left as it is.
     }
 }
 

@@ -9,7 +9,7 @@ namespace sk {
 
 // Streams 16-bit mono PCM samples into a WAV file; the header's sizes are fixed on close.
 class WavFile {
-public:
+  public:
     // Opens (creates or empties) the file. Throws std::runtime_error naming the path and reason.
     WavFile(const std::string& path, int sampleRate);
     ~WavFile();
@@ -20,7 +20,7 @@ public:
     // Writes the final header; throws std::runtime_error when the file cannot be completed.
     void close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
     int sampleRate_;

@@ -10,16 +10,16 @@ namespace sk {
 namespace {
 
 // The three kinds of step the credits are built from.
-struct Colour {
+struct SetColour {
     int colour;
 };
-struct Line {
+struct PrintLine {
     std::string_view text;
 };
-struct Jingle {
+struct PlayJingle {
     std::string_view tune;
 };
-using CreditsStep = std::variant<Colour, Line, Jingle>;
+using CreditsStep = std::variant<SetColour, PrintLine, PlayJingle>;
 
 constexpr std::string_view kShortJingle = "mno3t200 c10c5c2 p10";
 constexpr std::string_view kLongJingle = "mn o3t200 c10c5c2dd10 p4";
@@ -29,34 +29,34 @@ constexpr std::string_view kMakers = " the Skordavane project";
 
 // Top to bottom; the jingles hold the screen between its lines while they play.
 constexpr std::array<CreditsStep, 28> kCreditsSteps = {{
-    Colour{9},
-    Line{"       CREDITS:"},
-    Jingle{kShortJingle},
-    Line{""},
-    Colour{15},
-    Line{"Designed by:"},
-    Jingle{kLongJingle},
-    Line{kMakers},
-    Line{""},
-    Line{""},
-    Line{"Programmed by: "},
-    Jingle{kLongJingle},
-    Line{kMakers},
-    Line{""},
-    Line{" Faults: tell the Skordavane project"},
-    Line{""},
-    Line{""},
-    Colour{10},
-    Line{"Special thanks: "},
-    Jingle{kShortJingle},
-    Line{""},
-    Colour{14},
-    Jingle{kShortJingle},
-    Line{"Thanks: SDL, for window and sound"},
-    Line{"        libpng, for the screenshots"},
-    Line{"        the VGA console fonts"},
-    Line{"        GoogleTest, for the tests"},
-    Jingle{kFinale},
+    SetColour{9},
+    PrintLine{"       CREDITS:"},
+    PlayJingle{kShortJingle},
+    PrintLine{""},
+    SetColour{15},
+    PrintLine{"Designed by:"},
+    PlayJingle{kLongJingle},
+    PrintLine{kMakers},
+    PrintLine{""},
+    PrintLine{""},
+    PrintLine{"Programmed by: "},
+    PlayJingle{kLongJingle},
+    PrintLine{kMakers},
+    PrintLine{""},
+    PrintLine{" Faults: tell the Skordavane project"},
+    PrintLine{""},
+    PrintLine{""},
+    SetColour{10},
+    PrintLine{"Special thanks: "},
+    PlayJingle{kShortJingle},
+    PrintLine{""},
+    SetColour{14},
+    PlayJingle{kShortJingle},
+    PrintLine{"Thanks: SDL, for window and sound"},
+    PrintLine{"        libpng, for the screenshots"},
+    PrintLine{"        the VGA console fonts"},
+    PrintLine{"        GoogleTest, for the tests"},
+    PlayJingle{kFinale},
 }};
 
 // Carries out one step; jingles are heard only while sound is on.
@@ -64,9 +64,9 @@ struct StepRunner {
     Machine& machine;
     bool soundOn;
 
-    void operator()(Colour step) const { machine.setColour(step.colour); }
-    void operator()(Line step) const { machine.printText(step.text, LineEnd::Newline); }
-    void operator()(Jingle step) const {
+    void operator()(SetColour step) const { machine.setColour(step.colour); }
+    void operator()(PrintLine step) const { machine.printText(step.text, LineEnd::Newline); }
+    void operator()(PlayJingle step) const {
         if (soundOn) machine.playTune(step.tune);
     }
 };

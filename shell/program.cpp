@@ -26,13 +26,17 @@ void Program::saveIfLoaded() {
 
 NextScreen Program::show(NextScreen screen) {
     switch (screen) {
-        case NextScreen::Title: return showTitle(machine_, state_.shared);
-        case NextScreen::Menu: return runMenu(machine_, state_.shared);
+        case NextScreen::Title:
+            return showTitle(machine_, state_.shared);
+        case NextScreen::Menu:
+            return runMenu(machine_, state_.shared);
         case NextScreen::Arena:
             return runArena(machine_, state_.shared, state_.arena,
                             frameRoutineFor(state_.shared.currentGame, state_.minigames));
-        case NextScreen::Credits: return showCredits(machine_, state_.shared);
-        case NextScreen::Quit: break;
+        case NextScreen::Credits:
+            return showCredits(machine_, state_.shared);
+        case NextScreen::Quit:
+            break;
     }
     return NextScreen::Quit;
 }

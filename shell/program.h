@@ -20,7 +20,7 @@ struct GameState {
 // The whole program on one machine: start-up, then the screens one after another, each handing
 // over to the next through a small loop, so that nothing grows from round to round.
 class Program {
-public:
+  public:
     Program(Machine& machine, std::string scoreFileName);
 
     // Runs to the program's end. Throws PowerOff, WindowClosed or MachineFailure.
@@ -30,7 +30,7 @@ public:
 
     const GameState& state() const { return state_; }
 
-private:
+  private:
     NextScreen show(NextScreen screen);
 
     Machine& machine_;

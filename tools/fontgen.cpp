@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
         writeSource(argv[3], font8, font16);
     } catch (const std::exception& e) {
         std::cerr << "fontgen: " << e.what() << "\n";
+        std::remove(argv[3]);  // leave no stale or partial source behind for the build
         return 1;
     }
     return 0;

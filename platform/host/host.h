@@ -17,7 +17,7 @@ struct HostView {
 
 // Where the machine runs: a window with sound, or nothing at all (tests, replays, benchmarks).
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Machine time has reached view.now. A window paces machine time to wall time here, shows

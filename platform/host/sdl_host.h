@@ -17,7 +17,7 @@ struct WindowOptions {
 
 // No display to open a window on; the message suggests --headless.
 class NoDisplay : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

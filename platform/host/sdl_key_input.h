@@ -20,7 +20,7 @@ std::string namedKeyString(NamedKey key);
 // held key as a PC keyboard does: after half a second, about thirty times a second, but only
 // while the queue is empty, so that holding a key never builds a backlog.
 class KeyInput {
-public:
+  public:
     static constexpr WallTime kRepeatDelay = std::chrono::milliseconds(500);
     static constexpr WallTime kRepeatInterval = std::chrono::microseconds(33'333);
 
@@ -41,7 +41,7 @@ public:
     // Moves the keys gathered since the last call to the end of `keys`.
     void takeTyped(std::vector<std::string>& keys);
 
-private:
+  private:
     struct HeldKey {
         int physicalKey = 0;
         std::string key;  // what a repeat types; empty until the key's text arrives

@@ -9,7 +9,7 @@ namespace sk {
 // that has fallen far behind (a stall, a debugger, a paused window) is not raced back into step:
 // the origin moves instead.
 class Pacer {
-public:
+  public:
     // Behind by more than this, the machine is taken to have stalled.
     static constexpr WallTime kStallLag = std::chrono::milliseconds(150);
     // Ahead by less than this, the machine goes on without sleeping, so that it sleeps a few
@@ -24,7 +24,7 @@ public:
     // Forgets the origin: the next call starts in step again (after the machine was paused).
     void restart() { started_ = false; }
 
-private:
+  private:
     bool started_ = false;
     WallTime origin_{};
 };

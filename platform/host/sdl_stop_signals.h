@@ -7,7 +7,7 @@ namespace sk {
 // While it lives, SIGINT and SIGTERM ask the window to close, as the close button does; a second
 // signal ends the program at once. The window looks at requested() whenever machine time moves.
 class StopSignals {
-public:
+  public:
     StopSignals();
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
@@ -16,7 +16,7 @@ public:
     // Whether a signal has come since construction.
     bool requested() const;
 
-private:
+  private:
     struct sigaction previousInterrupt_ {};
     struct sigaction previousTerminate_ {};
 };

@@ -1,6 +1,7 @@
+#include "arena/arena.h"
+
 #include <gtest/gtest.h>
 
-#include "arena/arena.h"
 #include "arena/controls.h"
 #include "arena/round_end.h"
 #include "tests/support/round_fixture.h"
@@ -148,7 +149,7 @@ TEST_F(Controls, ThrustsChangeTheBounceSpeedWithinItsLimits) {
         float request;
         float expected;
     };
-    const Case cases[] = {{"D", 2, 1, 3}, {"D", 3, 1, 3}, {"U", 2, 1, 1}, {"U", 1, 1, 1},
+    const Case cases[] = {{"D", 2, 1, 3},  {"D", 3, 1, 3},  {"U", 2, 1, 1}, {"U", 1, 1, 1},
                           {"U", 2, -1, 3}, {"D", 1, -1, 1}, {"D", 2, -1, 1}};
     for (const auto& c : cases) {
         start(3);
@@ -248,14 +249,18 @@ TEST_F(RoundEnd, AnnouncesOnlyAStrictlyBetterScore) {
         bool message;
     };
     // Minigame 2 stores its time rounded, halves to even.
-    const Case cases[] = {{12, 12, 12, 12, false}, {12, 12.5f, 12, 12, true}, {12, 13.5f, 14, 14, true},
+    const Case cases[] = {{12, 12, 12, 12, false},
+                          {12, 12.5f, 12, 12, true},
+                          {12, 13.5f, 14, 14, true},
                           {5, 3, 3, 5, false}};
     for (const auto& c : cases) {
         start(2, 1, "1 Enter\n");
         shared.highScores[2] = c.best;
         roundEnd(*round, 2, c.offered, c.stored, 3);
         EXPECT_EQ(shared.highScores[2], c.expectedBest);
-        const std::string message = c.message ? "You beat the old score of " + std::to_string(static_cast<int>(c.best)) + " !" : "";
+        const std::string message = c.message ? "You beat the old score of " +
+                                                    std::to_string(static_cast<int>(c.best)) + " !"
+                                              : "";
         EXPECT_EQ(row(10), c.message ? "  " + message : "");
     }
 }

@@ -116,5 +116,24 @@ TEST(PngFile, AnUnwritablePathNamesThePathAndTheReason) {
     }
 }
 
+TEST(PngFile, AFullDiskNamesThePathAndTheReason) {
+    try {
+        writeIndexedPng("/dev/full", 5, 3, kPixels.data(), testPalette(), 5, 6);
+        FAIL() << "wrote to a full device";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write /dev/full: No space left on device");
+    }
+}
+
+TEST(PngFile, AnImageLibpngRefusesNamesThePathAndLibpngsReason) {
+    const std::string path = testing::TempDir() + "empty.png";
+    try {
+        writeIndexedPng(path, 0, 3, kPixels.data(), testPalette(), 5, 6);
+        FAIL() << "wrote an image without width";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + path + ": Invalid IHDR data");
+    }
+}
+
 }  // namespace
 }  // namespace sk

@@ -93,5 +93,16 @@ TEST(WavFile, AnUnwritablePathNamesThePathAndTheReason) {
     }
 }
 
+TEST(WavFile, AFullDiskIsReportedOnClose) {
+    WavFile wav("/dev/full", 48000);
+    wav.append(kFirst);
+    try {
+        wav.close();
+        FAIL() << "closed a file on a full device";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write /dev/full: No space left on device");
+    }
+}
+
 }  // namespace
 }  // namespace sk

@@ -6,7 +6,8 @@ namespace sk::test {
 namespace {
 
 TEST(Startup, OnlyALowerCaseNMutesTheGame) {
-    const std::pair<const char*, float> cases[] = {{"n", 10}, {"N", 0}, {"y", 0}, {"no", 0}, {"", 0}};
+    const std::pair<const char*, float> cases[] = {
+        {"n", 10}, {"N", 0}, {"y", 0}, {"no", 0}, {"", 0}};
     for (const auto& [answer, soundOff] : cases) {
         const std::string typed = *answer ? std::string("100 \"") + answer + "\"\n" : "";
         const auto result = runHeadless({.keys = typed + "200 Enter\n", .stopAtMs = 600});
@@ -21,7 +22,8 @@ TEST(Startup, MeasuresTheSpeedForOneSecondInGreen) {
     EXPECT_GT(count, 55);
     EXPECT_LT(count, 80);
     EXPECT_FLOAT_EQ(result.state.shared.speedFactor, count * 0.6f);
-    std::cout << "calibration count " << count << ", speed factor " << result.state.shared.speedFactor << "\n";
+    std::cout << "calibration count " << count << ", speed factor "
+              << result.state.shared.speedFactor << "\n";
 }
 
 TEST(Startup, CountsScrollInGreenWhileMeasuring) {

@@ -1,10 +1,11 @@
 #include "tests/support/headless_run.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Follows the speaker, keeping every tone (a cut tone is shortened).
 class ToneLog : public SpeakerListener {
-public:
+  public:
     void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
     void silencedAt(MachineTime at) override {
         while (!tones.empty() && tones.back().start >= at) tones.pop_back();
@@ -60,8 +61,9 @@ RunResult runHeadless(const RunSetup& setup) {
 
 std::string temporaryPath(const std::string& name) {
     static std::atomic<int> counter{0};
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("skordavane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const auto directory =
+        std::filesystem::temp_directory_path() /
+        ("skordavane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(directory);
     return (directory / name).string();
 }

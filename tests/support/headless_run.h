@@ -13,9 +13,9 @@ namespace sk::test {
 
 // How a scenario runs the whole game headless.
 struct RunSetup {
-    std::string keys = {};                   // a key script, as in a --keys file
+    std::string keys = {};                      // a key script, as in a --keys file
     std::optional<std::int64_t> stopAtMs = {};  // switch off at this machine time
-    std::string scoreFile = {};              // path of the score file ("" = a fresh temporary path)
+    std::string scoreFile = {};  // path of the score file ("" = a fresh temporary path)
     int clockSeconds = 12 * 3600;
 };
 
@@ -25,12 +25,12 @@ enum class RunEnd { Quit, SwitchedOff, Failed };
 // What a scenario can look at afterwards.
 struct RunResult {
     RunEnd end = RunEnd::Quit;
-    std::string failure;          // the failure message, for RunEnd::Failed
-    Screen screen;                // the screen at the end
-    GameState state;              // the game's state at the end
+    std::string failure;             // the failure message, for RunEnd::Failed
+    Screen screen;                   // the screen at the end
+    GameState state;                 // the game's state at the end
     std::vector<ToneSegment> tones;  // everything the speaker played
-    std::int64_t endMs = 0;       // machine time at the end
-    std::string scoreFile;        // the score file's path
+    std::int64_t endMs = 0;          // machine time at the end
+    std::string scoreFile;           // the score file's path
 };
 
 // Runs the program on the headless host from start-up to its end (or the stop time).

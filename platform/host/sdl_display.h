@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host/sdl_host.h"
+#include "platform/host/sdl_picture_layout.h"
+#include "platform/host/sdl_wall_clock.h"
+#include "platform/screen.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace sk {
+
+// Frees what SDL made.
+struct SdlDeleter {
+    void operator()(SDL_Window* window) const;
+    void operator()(SDL_Renderer* renderer) const;
+    void operator()(SDL_Texture* texture) const;
+};
+
+// Keeps SDL's video running while it lives; throws NoDisplay when there is no display.
+class VideoSubsystem {
+public:
+    VideoSubsystem();
+    ~VideoSubsystem();
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+// The window and its picture: the screen as a 4:3 monitor shows it, sharp, with black bars
+// where the window's shape differs. The window keeps its size when the screen mode changes.
+class SdlDisplay {
+public:
+    // Opens the window; throws NoDisplay when no window can be opened.
+    explicit SdlDisplay(const WindowOptions& options);
+
+    // Shows the screen. With vsync this returns at the display's next refresh.
+    void show(const Screen& screen, bool withCursor);
+    void toggleFullscreen();
+    bool minimised() const;
+    // Whether presenting waits for the display's refresh.
+    bool hasVsync() const { return vsync_; }
+    // Time between two refreshes of the display the window is on.
+    WallTime framePeriod() const { return framePeriod_; }
+    // Reads the refresh rate again (the window moved to another display).
+    void readRefreshRate();
+
+private:
+    void openWindow(const WindowOptions& options);
+    void openRenderer();
+    void upload(const Screen& screen, bool withCursor);
+    SDL_Texture* enlarge(const PictureLayout& layout, const ModeGeometry& mode);
+
+    VideoSubsystem video_;
+    std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, SdlDeleter> frame_;     // the screen, one texel a pixel
+    std::unique_ptr<SDL_Texture, SdlDeleter> enlarged_;  // the whole-number enlargement
+    PixelSize frameSize_, enlargedSize_;
+    bool integerScaling_ = false;
+    bool vsync_ = false;
+    WallTime framePeriod_{};
+};
+
+}  // namespace sk

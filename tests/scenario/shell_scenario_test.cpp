@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/headless_run.h"
+
+namespace sk::test {
+namespace {
+
+// Sound refused, the speed measured, then Enter on the title: the menu is up well before 4 s.
+constexpr const char* kToTheMenu = "100 n\n+50 Enter\n3000 Enter\n";
+
+RunResult play(const std::string& keys, const std::string& scoreFile,
+               std::optional<std::int64_t> stopAtMs = {}) {
+    RunSetup setup;
+    setup.keys = std::string(kToTheMenu) + keys;
+    setup.scoreFile = scoreFile;
+    setup.stopAtMs = stopAtMs;
+    return runHeadless(setup);
+}
+
+// A score file with the given content in a fresh directory.
+std::string scoreFileHolding(const std::string& content) {
+    const std::string path = temporaryPath("SPSav.dat");
+    writeFile(path, content);
+    return path;
+}
+
+constexpr const char* kZeros = "0,0,0,0,0,0,0,0\r\n";
+
+TEST(ShellScenario, WithSoundOnTheTitlePlaysItsTuneAndEnterTypedMeanwhileOpensTheMenu) {
+    RunSetup setup;
+    setup.keys = "100 y\n+50 Enter\n2000 Enter\n";
+    setup.stopAtMs = 6000;
+    const RunResult result = runHeadless(setup);
+    EXPECT_EQ(result.tones.size(), 13u);
+    EXPECT_EQ(rowText(result.screen, 3), std::string(10, ' ') + "Minigame Selection");
+}
+
+TEST(ShellScenario, EscOnTheMenuWritesTheScoresBackEvenWhenNothingChanged) {
+    const std::string file = scoreFileHolding("1 2 3 4\n5 6 7 8");
+    const RunResult result = play("4000 Esc\n", file);
+    ASSERT_EQ(result.end, RunEnd::Quit);
+    EXPECT_EQ(rowText(result.screen, 3), std::string(10, ' ') + "Minigame Selection");
+    EXPECT_EQ(result.screen.characterAt(6, 32), '1');
+    EXPECT_EQ(result.screen.characterAt(20, 32), '8');
+    EXPECT_EQ(readFile(file), "1,2,3,4,5,6,7,8\r\n");
+}
+
+TEST(ShellScenario, ClearedScoresReachTheFileOnlyThroughQuit) {
+    const std::string old = ".5,0,0,0,0,0,0,-3\r\n";
+    struct Case {
+        const char* keys;
+        std::optional<std::int64_t> stopAtMs;
+        RunEnd end;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"4000 r\n4200 Esc\n", {}, RunEnd::Quit, kZeros},
+        {"4000 r\n", 5000, RunEnd::SwitchedOff, old},
+    };
+    for (const Case& c : cases) {
+        const std::string file = scoreFileHolding(old);
+        const RunResult result = play(c.keys, file, c.stopAtMs);
+        EXPECT_EQ(result.end, c.end) << c.keys;
+        EXPECT_EQ(readFile(file), c.file) << c.keys;
+    }
+}
+
+TEST(ShellScenario, WithoutAScoreFileTheGameStartsAtZeroAndCreatesItAtQuit) {
+    const std::string quit = temporaryPath("SPSav.dat");
+    const RunResult quitted = play("4000 Esc\n", quit);
+    EXPECT_EQ(quitted.end, RunEnd::Quit);
+    EXPECT_EQ(quitted.screen.characterAt(6, 32), '0');
+    EXPECT_EQ(readFile(quit), kZeros);
+
+    const std::string off = temporaryPath("SPSav.dat");
+    EXPECT_EQ(play("", off, 5000).end, RunEnd::SwitchedOff);
+    EXPECT_FALSE(std::filesystem::exists(off));
+}
+
+TEST(ShellScenario, AnUnreadableScoreFileStopsTheGameBeforeTheTitleAndIsKept) {
+    for (const char* content : {"1,2,3\r\n", "1,2,x,4,5,6,7,8\r\n"}) {
+        const std::string file = scoreFileHolding(content);
+        const RunResult result = play("4000 Esc\n", file);
+        ASSERT_EQ(result.end, RunEnd::Failed) << content;
+        EXPECT_NE(result.failure.find(file), std::string::npos) << result.failure;
+        EXPECT_EQ(result.screen.mode(), ScreenMode::Mode13) << "no title screen";
+        EXPECT_EQ(readFile(file), content);
+    }
+}
+
+// Down, Right, Enter: minigame 2 at level 2.
+constexpr const char* kStartSecondAtLevelTwo = "4000 Down\n+100 Right\n+100 Enter\n";
+
+TEST(ShellScenario, EnterOnTheMenuStartsTheChosenMinigameAtTheChosenLevel) {
+    const RunResult result = play(kStartSecondAtLevelTwo, "", 6000);
+    EXPECT_EQ(result.state.shared.currentGame, 2);
+    EXPECT_EQ(result.state.shared.level, 2);
+    EXPECT_NE(rowText(result.screen, 3), std::string(10, ' ') + "Minigame Selection");
+}
+
+TEST(ShellScenario, EscInTheArenaQuitsAndKBringsBackTheMenuOnTheFirstMinigame) {
+    const std::string loaded = "1 2 3 4 5 6 7 8";
+    const std::string esc = scoreFileHolding(loaded);
+    const RunResult quitted = play(std::string(kStartSecondAtLevelTwo) + "6000 Esc\n", esc, 8000);
+    EXPECT_EQ(quitted.end, RunEnd::Quit);
+    EXPECT_EQ(readFile(esc), "1,2,3,4,5,6,7,8\r\n");
+
+    const std::string k = scoreFileHolding(loaded);
+    const RunResult reset = play(std::string(kStartSecondAtLevelTwo) + "6000 k\n", k, 8000);
+    EXPECT_EQ(reset.end, RunEnd::SwitchedOff);
+    EXPECT_EQ(rowText(reset.screen, 3), std::string(10, ' ') + "Minigame Selection");
+    EXPECT_EQ(reset.screen.characterAt(6, 8), 16) << "the pointer beside minigame 1";
+    EXPECT_EQ(reset.screen.characterAt(22, 31), '1');
+    EXPECT_EQ(readFile(k), loaded);
+}
+
+TEST(ShellScenario, CreditsFromTheArenaEndWithEnterAndAQuit) {
+    const std::string file = scoreFileHolding("1,2,3,4,5,6,7,8");
+    const RunResult result = play("4000 Enter\n5000 c\n7000 Enter\n", file);
+    ASSERT_EQ(result.end, RunEnd::Quit);
+    EXPECT_EQ(rowText(result.screen, 1), "       CREDITS:");
+    EXPECT_EQ(readFile(file), "1,2,3,4,5,6,7,8\r\n");
+}
+
+// Runs the game program itself headless; returns its exit code and what it wrote on stderr.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+ProgramRun runProgram(const std::string& keys, const std::string& scoreFile) {
+    const std::string keyFile = temporaryPath("keys.txt");
+    const std::string errorFile = temporaryPath("stderr.txt");
+    writeFile(keyFile, std::string(kToTheMenu) + keys);
+    const std::string command = std::string(SKORDAVANE_BINARY) + " --headless --keys '" + keyFile +
+                                "' --score-file '" + scoreFile + "' 2>'" + errorFile + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errorFile)};
+}
+
+TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {
+    const std::string old = "1,2,3,4,5,6,7,8\r\n";
+
+    const std::string malformed = scoreFileHolding("1,2,three\r\n");
+    const ProgramRun unreadable = runProgram("4000 Esc\n", malformed);
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_NE(unreadable.errors.find(malformed), std::string::npos) << unreadable.errors;
+    EXPECT_EQ(readFile(malformed), "1,2,three\r\n");
+
+    // The new file is written beside the old one; a directory in its place stops the save.
+    const std::string blocked = scoreFileHolding(old);
+    std::filesystem::create_directories(blocked + ".new/in-the-way");
+    const ProgramRun unsaved = runProgram("4000 r\n4200 Esc\n", blocked);
+    EXPECT_EQ(unsaved.exitCode, 1);
+    EXPECT_NE(unsaved.errors.find(blocked), std::string::npos) << unsaved.errors;
+    EXPECT_EQ(readFile(blocked), old);
+
+    const std::string fine = scoreFileHolding(old);
+    EXPECT_EQ(runProgram("4000 r\n4200 Esc\n", fine).exitCode, 0);
+    EXPECT_EQ(readFile(fine), kZeros);
+}
+
+}  // namespace
+}  // namespace sk::test
