@@ -13,6 +13,16 @@ FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values) {
             return [&own = values.bulletTsunami](Round& round) {
                 return bulletTsunamiFrame(round, own);
             };
+        case 3:
+            return [&own = values.missileDemand](Round& round) {
+                return missileDemandFrame(round, own);
+            };
+        case 4:
+            return [&own = values.reraver](Round& round) { return reraverFrame(round, own); };
+        case 5:
+            return [&own = values.lanternBlast](Round& round) {
+                return lanternBlastFrame(round, own);
+            };
         case 6: return bulletPongFrame;
         case 7:
             return [&own = values.bounceForMeBaby](Round& round) {

@@ -4,6 +4,9 @@
 #include "games/bounce_for_me_baby.h"
 #include "games/bullet_tsunami.h"
 #include "games/got_cheese.h"
+#include "games/lantern_blast.h"
+#include "games/missile_demand.h"
+#include "games/reraver.h"
 
 namespace sk {
 
@@ -13,6 +16,9 @@ struct MinigameValues {
     BulletTsunamiValues bulletTsunami;
     BounceForMeBabyValues bounceForMeBaby;
     GotCheeseValues gotCheese;
+    MissileDemandValues missileDemand;
+    ReraverValues reraver;
+    LanternBlastValues lanternBlast;
 };
 
 // The frame routine of minigame `currentGame` (1 to 8); a value without a minigame gives a round

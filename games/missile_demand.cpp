@@ -56,9 +56,10 @@ void wander(Machine& machine, const Missile& missile, std::int16_t level) {
 
 // A missile left of the screen's start, as both are before the first update, comes in anew.
 void enter(Machine& machine, const Missile& missile) {
-    if (missile.x >= 0) return;
-    missile.x = missile.entryX;
-    missile.y = floorOf(machine.random() * 100) + 30;
+    if (missile.x < 0) {
+        missile.x = missile.entryX;
+        missile.y = floorOf(machine.random() * 100) + 30;
+    }
 }
 
 void keepInField(const std::array<Missile, 2>& missiles) {
@@ -115,7 +116,8 @@ RoundStatus missileDemandFrame(Round& round, MissileDemandValues& own) {
     for (const Missile& missile : missiles) wander(machine, missile, level);
     for (const Missile& missile : missiles) enter(machine, missile);
     keepInField(missiles);
-    for (const Missile& missile : missiles) machine.drawSpriteAt(missile.x, missile.y, kMissileSprite);
+    for (const Missile& missile : missiles)
+        machine.drawSpriteAt(missile.x, missile.y, kMissileSprite);
     testHits(round, missiles);
     for (const Missile& missile : missiles) missile.push -= kPushDecay;
     testLoss(round, missiles);

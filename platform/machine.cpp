@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 #include "platform/cost_table.h"
 #include "platform/failure.h"
@@ -477,7 +478,8 @@ void Machine::writeNumbers(const std::string& fileName, const std::vector<float>
     std::FILE* file = std::fopen(fresh.c_str(), "wb");
     if (!file) fail("cannot create the new file");
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    const bool flushed = std::fflush(file) == 0;
+    // On the disk before it replaces the old file, so that a power cut leaves one or the other.
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     if (std::fclose(file) != 0 || !written || !flushed) fail("cannot write the new file");
     if (std::rename(fresh.c_str(), fileName.c_str()) != 0) fail("cannot replace the old file");
 }

@@ -38,8 +38,9 @@ double stepKernel(double x) {
     const double half = kStepLength / 2.0;
     const double u = x - half;
     const double ratio = std::clamp(u / half, -1.0, 1.0);
-    const double window = std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) /
-                          std::cyl_bessel_i(0.0, kKaiserBeta);
+    static const double windowPeak = std::cyl_bessel_i(0.0, kKaiserBeta);
+    const double window =
+        std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) / windowPeak;
     const double arg = 2.0 * std::numbers::pi * kStepCutoff * u;
     const double sinc = u == 0.0 ? 1.0 : std::sin(arg) / arg;
     return 2.0 * kStepCutoff * sinc * window;
@@ -48,7 +49,7 @@ double stepKernel(double x) {
 // Row r, column k: the band-limited step minus the ideal one, k + r/kPhases samples after
 // the edge. Rows run to kPhases inclusive so that interpolation never leaves the table.
 std::vector<double> buildStepTable() {
-    constexpr int kSubsteps = 8;
+    constexpr int kSubsteps = 2;
     constexpr int kPoints = kStepLength * kPhases * kSubsteps;
     constexpr double dx = 1.0 / (kPhases * kSubsteps);
     std::vector<double> integral(kPoints + 1, 0.0);

@@ -183,8 +183,8 @@ TEST_F(BounceForMeBaby, WithSoundOffTheBurstDrawsItsDotsSilentlyAndQuickly) {
     const MachineTime before = machine->now();
     EXPECT_EQ(update(), RoundStatus::Over);
     EXPECT_TRUE(log.tones.empty());
-    // 200 tones of 2 sound units would take a second.
-    EXPECT_LT(machine->now() - before, machine->now() - before + 1);
+    // 200 tones of 2 sound units each would hold the burst for a whole second.
+    EXPECT_LT(machine->now() - before, 200 * 2 * kSoundUnit / 4);
     int red = 0;
     for (int y = 135; y <= 165; ++y)
         for (int x = 135; x <= 185; ++x) red += screen().pixel(x, y) == 4;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include "arena/arena.h"
 #include "platform/numbers.h"
 #include "tests/support/round_fixture.h"
@@ -52,7 +56,8 @@ TEST_F(MatressHopping, FallSpeedGrowsByStagesAndHoldsBetweenTheTableRows) {
         frame();
         EXPECT_EQ(arena.bounceSpeed, speeds[stages]) << stages;
     }
-    for (const auto& [stages, speed] : {std::pair{45.0f, 1.7f}, {46.0f, 1.7f}, {200.0f, 1.7f}}) {
+    const std::pair<float, float> lateStages[] = {{45, 1.7f}, {46, 1.7f}, {200, 1.7f}};
+    for (const auto& [stages, speed] : lateStages) {
         arena.roundScores[1] = stages;
         frame();
         EXPECT_EQ(arena.bounceSpeed, speed) << stages;
@@ -65,10 +70,10 @@ TEST_F(MatressHopping, WallStopsShotsStrictlyInsideItsThreeParts) {
         bool stopped;
     };
     const Case cases[] = {
-        {245, 61, false},   {245, 60.5f, true},  {245, 75, false},   {245, 75.5f, true},
-        {245, 16, false},   {245, 16.5f, true},  {245, 140, false},  {245, 139.5f, true},
-        {245, 119.5f, true}, {245, 120, true},   {245, 130, true},   {239, 100, false},
-        {249, 100, false},  {239.5f, 100, true}, {248.5f, 100, true}, {230, 100, false},
+        {245, 61, false},    {245, 60.5f, true},  {245, 75, false},    {245, 75.5f, true},
+        {245, 16, false},    {245, 16.5f, true},  {245, 140, false},   {245, 139.5f, true},
+        {245, 119.5f, true}, {245, 120, true},    {245, 130, true},    {239, 100, false},
+        {249, 100, false},   {239.5f, 100, true}, {248.5f, 100, true}, {230, 100, false},
     };
     for (const Case& c : cases) {
         startStage(11);
@@ -87,14 +92,15 @@ TEST_F(MatressHopping, WallStopsShotsStrictlyInsideItsThreeParts) {
 }
 
 TEST_F(MatressHopping, BothShotsCanHitTheWallInOneUpdate) {
-    startStage(3);
+    startStage(11);
+    narrowestGap();
     fly(1, 245, 100);
     fly(2, 242, 20);
     frame();
     EXPECT_EQ(arena.shot1State, "F");
     EXPECT_EQ(arena.shot2State, "F");
     EXPECT_EQ(log.tones.size(), 2u);
-    EXPECT_EQ(stagesWon(), 3);
+    EXPECT_EQ(stagesWon(), 11);
 }
 
 TEST_F(MatressHopping, OnlyAShotPastTheRopeWinsAndOnlyOneStagePerUpdate) {
@@ -192,7 +198,8 @@ TEST_F(MatressHopping, FromStageFourteenOnEachStageHasOneShot) {
         EXPECT_EQ(arena.ammo, c.ammoAfterWin) << c.stagesWon;
     }
     // Later updates hold the single shot ready from stage 14 on.
-    for (const auto& [stages, ammo] : {std::pair{13.0f, 0.0f}, {14.0f, 1.0f}, {20.0f, 1.0f}}) {
+    const std::pair<float, float> held[] = {{13, 0}, {14, 1}, {20, 1}};
+    for (const auto& [stages, ammo] : held) {
         startStage(stages);
         arena.ammo = 0;
         frame();
@@ -232,7 +239,9 @@ TEST_F(MatressHopping, LandingOnTheSpikesEndsTheRoundWithTheStagesWon) {
         EXPECT_EQ(arena.gameOver, c.status == RoundStatus::Over ? 1 : 0) << c.playerY;
         EXPECT_EQ(row(10), c.message) << c.playerY;
         EXPECT_EQ(shared.highScores[1], c.newBest) << c.playerY;
-        if (c.status == RoundStatus::Over) EXPECT_EQ(row(15).substr(14), "GAME-OVER");
+        if (c.status == RoundStatus::Over) {
+            EXPECT_EQ(row(15).substr(14), "GAME-OVER");
+        }
     }
 }
 
@@ -245,7 +254,9 @@ TEST_F(MatressHopping, AShotUnderTheWallFromTheLowFigureCutsTheRopeInTime) {
     while (stagesWon() == 0 && passes < 200) {
         ASSERT_FALSE(runPass(*round, routine));
         ASSERT_EQ(arena.gameOver, 0);
-        if (arena.shot1State == "N") EXPECT_GE(arena.shot1Y, 140);
+        if (arena.shot1State == "N") {
+            EXPECT_GE(arena.shot1Y, 140);
+        }
         ++passes;
     }
     EXPECT_EQ(stagesWon(), 1);

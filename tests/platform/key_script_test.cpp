@@ -51,7 +51,9 @@ TEST(KeyScript, NamesEveryKeyItCanRead) {
     for (const std::string key : {"\r", "\x1b", " ", "\b", "\t", "a", "+", "\""}) {
         const auto name = keyName(key);
         ASSERT_TRUE(name);
-        const auto script = parseKeyScript("5 " + *name + "\n", "names");
+        std::string line = "5 ";  // built up in steps: GCC 12 misreads a chained concatenation
+        line.append(*name).append("\n");
+        const auto script = parseKeyScript(line, "names");
         ASSERT_EQ(script.events.size(), 1u);
         EXPECT_EQ(script.events[0].key, key);
     }

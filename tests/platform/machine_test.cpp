@@ -6,17 +6,12 @@
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
+#include "tests/support/tone_log.h"
 
 namespace sk {
 namespace {
 
-// Keeps every tone the speaker plays.
-struct ToneLog : SpeakerListener {
-    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
-    void silencedAt(MachineTime at) override { silences.push_back(at); }
-    std::vector<ToneSegment> tones;
-    std::vector<MachineTime> silences;
-};
+using test::ToneLog;
 
 struct MachineFixture : ::testing::Test {
     HeadlessHost host;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
 
 namespace sk::test {
 namespace {
@@ -128,27 +128,18 @@ TEST(ShellScenario, CreditsFromTheArenaEndWithEnterAndAQuit) {
     EXPECT_EQ(readFile(file), "1,2,3,4,5,6,7,8\r\n");
 }
 
-// Runs the game program itself headless; returns its exit code and what it wrote on stderr.
-struct ProgramRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
-ProgramRun runProgram(const std::string& keys, const std::string& scoreFile) {
+// Runs the game program itself headless from the menu on.
+ProgramRun runFromMenu(const std::string& keys, const std::string& scoreFile) {
     const std::string keyFile = temporaryPath("keys.txt");
-    const std::string errorFile = temporaryPath("stderr.txt");
     writeFile(keyFile, std::string(kToTheMenu) + keys);
-    const std::string command = std::string(SKORDAVANE_BINARY) + " --headless --keys '" + keyFile +
-                                "' --score-file '" + scoreFile + "' 2>'" + errorFile + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errorFile)};
+    return runProgram("--headless --keys " + quoted(keyFile) + " --score-file " + quoted(scoreFile));
 }
 
 TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {
     const std::string old = "1,2,3,4,5,6,7,8\r\n";
 
     const std::string malformed = scoreFileHolding("1,2,three\r\n");
-    const ProgramRun unreadable = runProgram("4000 Esc\n", malformed);
+    const ProgramRun unreadable = runFromMenu("4000 Esc\n", malformed);
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_NE(unreadable.errors.find(malformed), std::string::npos) << unreadable.errors;
     EXPECT_EQ(readFile(malformed), "1,2,three\r\n");
@@ -156,13 +147,13 @@ TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {
     // The new file is written beside the old one; a directory in its place stops the save.
     const std::string blocked = scoreFileHolding(old);
     std::filesystem::create_directories(blocked + ".new/in-the-way");
-    const ProgramRun unsaved = runProgram("4000 r\n4200 Esc\n", blocked);
+    const ProgramRun unsaved = runFromMenu("4000 r\n4200 Esc\n", blocked);
     EXPECT_EQ(unsaved.exitCode, 1);
     EXPECT_NE(unsaved.errors.find(blocked), std::string::npos) << unsaved.errors;
     EXPECT_EQ(readFile(blocked), old);
 
     const std::string fine = scoreFileHolding(old);
-    EXPECT_EQ(runProgram("4000 r\n4200 Esc\n", fine).exitCode, 0);
+    EXPECT_EQ(runFromMenu("4000 r\n4200 Esc\n", fine).exitCode, 0);
     EXPECT_EQ(readFile(fine), kZeros);
 }
 

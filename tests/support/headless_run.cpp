@@ -11,23 +11,10 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "tests/support/tone_log.h"
 
 namespace sk::test {
 
-namespace {
-
-// Follows the speaker, keeping every tone (a cut tone is shortened).
-class ToneLog : public SpeakerListener {
-  public:
-    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
-    void silencedAt(MachineTime at) override {
-        while (!tones.empty() && tones.back().start >= at) tones.pop_back();
-        if (!tones.empty() && tones.back().end > at) tones.back().end = at;
-    }
-    std::vector<ToneSegment> tones;
-};
-
-}  // namespace
 
 RunResult runHeadless(const RunSetup& setup) {
     RunResult result;

@@ -11,15 +11,9 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "tests/support/tone_log.h"
 
 namespace sk::test {
-
-// Keeps every tone the speaker plays.
-struct ToneLog : SpeakerListener {
-    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
-    void silencedAt(MachineTime) override {}
-    std::vector<ToneSegment> tones;
-};
 
 // A machine in mode 13 with a freshly set-up round, for calling the arena's steps and the
 // minigames' frame routines directly. Keys (a key script) are typed at their machine times, so
@@ -37,6 +31,7 @@ struct RoundFixture : ::testing::Test {
     void start(int game, std::int16_t level = 1, const std::string& keys = "") {
         MachineSetup setup;
         setup.keys = parseKeyScript(keys, "fixture").events;
+        if (machine) speaker.removeListener(&log);  // a test may start several rounds
         machine = std::make_unique<Machine>(host, speaker, setup);
         speaker.addListener(&log);
         machine->setScreenMode(13);

@@ -19,11 +19,11 @@ MachineSetup setupFor(const std::string& keys, std::optional<std::int64_t> stopA
 ShellMachine::ShellMachine(const std::string& keys, std::optional<std::int64_t> stopAtMs,
                            int clockSeconds)
     : machine(host, speaker, setupFor(keys, stopAtMs, clockSeconds)) {
-    speaker.addListener(this);
+    speaker.addListener(&log);
 }
 
 ShellMachine::~ShellMachine() {
-    speaker.removeListener(this);
+    speaker.removeListener(&log);
 }
 
 std::string keysEvery(const std::vector<std::string>& keys, int firstMs, int stepMs) {

@@ -11,16 +11,17 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/tone_log.h"
 
 namespace sk::test {
 
 // A headless machine for running one screen of the game on its own: the keys of a key script,
 // an optional switch-off time, and every tone the speaker plays.
-class ShellMachine : private SpeakerListener {
+class ShellMachine {
   public:
     explicit ShellMachine(const std::string& keys, std::optional<std::int64_t> stopAtMs = {},
                           int clockSeconds = 12 * 3600);
-    ~ShellMachine() override;
+    ~ShellMachine();
 
     // Runs one screen until it returns, or until the machine is switched off (then nothing).
     template <typename ScreenRun>
@@ -38,11 +39,8 @@ class ShellMachine : private SpeakerListener {
     HeadlessHost host;
     Speaker speaker;
     Machine machine;
-    std::vector<ToneSegment> tones;
-
-  private:
-    void toneQueued(const ToneSegment& tone) override { tones.push_back(tone); }
-    void silencedAt(MachineTime) override {}
+    ToneLog log;
+    std::vector<ToneSegment>& tones = log.tones;
 };
 
 // A key script typing the named keys one after another: the first at `firstMs`, then one every

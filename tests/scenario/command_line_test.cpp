@@ -1,0 +1,120 @@
+// The program as it is checked from outside: options, key scripts in, screenshots, sound and the
+// score file out, and its exit codes.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
+
+namespace sk::test {
+namespace {
+
+std::string keyFile(const std::string& keys) {
+    const std::string path = temporaryPath("run.keys");
+    writeFile(path, keys);
+    return path;
+}
+
+// The pixels of an indexed PNG written by the game.
+std::vector<std::uint8_t> pngPixels(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_GRAY;  // only used to learn the size; the palette indices follow
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    std::vector<std::uint8_t> pixels;
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), rows[y], rows[y] + width);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return pixels;
+}
+
+TEST(CommandLine, ScreenshotOfTheMeasurementShowsTheGreenCounts) {
+    const std::string shot = temporaryPath("a.png");
+    const auto run = runProgram("--headless --keys " + quoted(keyFile("100 n\n100 Enter\n")) +
+                                " --screenshot 600:" + quoted(shot) + " --stop-at 3000 --score-file " +
+                                quoted(temporaryPath("SPSav.dat")));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    int width = 0, height = 0;
+    const auto pixels = pngPixels(shot, width, height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    const long green = std::count(pixels.begin(), pixels.end(), 2);
+    EXPECT_GT(green, 1000);
+    EXPECT_EQ(green + std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
+}
+
+TEST(CommandLine, BadArgumentsAreAUsageError) {
+    const std::string script = keyFile("100 n\nbogus line\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--no-such-option", "no-such-option"},
+        {"--headless --keys " + quoted(script), script + ":2:"},
+        {"--headless --keys /no/such/file.keys", "file.keys"},
+        {"--headless --screenshot 100:/no/such/dir/a.png", "/no/such/dir/a.png"},
+        {"--headless --screenshot nonsense", "--screenshot"},
+        {"--headless --clock 25:00:00", "--clock"},
+        {"--headless --audio-out /no/such/dir/a.wav", "/no/such/dir/a.wav"},
+        {"--headless --record /no/such/dir/a.keys", "/no/such/dir/a.keys"},
+        {"--scale 0", "--scale"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const auto run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.errors.find(named), std::string::npos) << arguments << "\n" << run.errors;
+    }
+}
+
+TEST(CommandLine, HelpDescribesEveryOption) {
+    const auto run = runProgram("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--headless", "--keys", "--record", "--screenshot", "--audio-out", "--clock",
+                               "--stop-at", "--score-file", "--fullscreen", "--scale", "--integer-scaling",
+                               "--version"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(runProgram("--version").exitCode, 0);
+}
+
+TEST(CommandLine, HeadlessRunSwitchesOffAMinuteAfterTheLastKey) {
+    const std::string scores = temporaryPath("SPSav.dat");
+    const auto run = runProgram("--headless --keys " + quoted(keyFile("100 n\n100 Enter\n")) +
+                                " --score-file " + quoted(scores));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("switching off"), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(scores));  // switched off: nothing saved
+}
+
+TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
+    const std::string keys = keyFile(
+        "clock 10:00:00\n100 y\n+20 Enter\n3000 Enter\n+700 Down\n+300 Enter\n+500 Space\n+300 Up\n"
+        "+900 Space\n+2000 Left\n+500 Esc\n");
+    const std::string recording = temporaryPath("recorded.keys");
+    const std::string firstScores = temporaryPath("first.dat"), secondScores = temporaryPath("second.dat");
+    const std::string firstShot = temporaryPath("first.png"), secondShot = temporaryPath("second.png");
+    const auto first = runProgram("--headless --keys " + quoted(keys) + " --record " + quoted(recording) +
+                                  " --screenshot 5600:" + quoted(firstShot) + " --score-file " +
+                                  quoted(firstScores));
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    const auto second = runProgram("--headless --keys " + quoted(recording) + " --screenshot 5600:" +
+                                   quoted(secondShot) + " --score-file " + quoted(secondScores));
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(readFile(recording).rfind("clock 10:00:00\n", 0), 0u);
+    EXPECT_EQ(readFile(firstShot), readFile(secondShot));
+    EXPECT_FALSE(readFile(firstScores).empty());
+    EXPECT_EQ(readFile(firstScores), readFile(secondScores));
+}
+
+}  // namespace
+}  // namespace sk::test
