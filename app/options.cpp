@@ -29,24 +29,32 @@ void addOptions(CLI::App& app, Options& options, std::vector<std::string>& scree
                  "no window and no sound device; machine time runs unpaced");
     app.add_option("--keys", options.keysPath,
                    "type the keys of a key script at their machine times")
-        ->check(CLI::ExistingFile);
-    app.add_option("--record", options.recordPath, "write the keys of this run as a key script");
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
+    app.add_option("--record", options.recordPath, "write the keys of this run as a key script")
+        ->type_name("FILE");
     app.add_option("--screenshot", screenshots,
-                   "MS:FILE: at machine time MS (milliseconds) write the screen as an indexed PNG; "
-                   "may be repeated");
+                   "at machine time MS (milliseconds) write the screen as an indexed PNG; may be "
+                   "repeated")
+        ->type_name("MS:FILE");
     app.add_option("--audio-out", options.audioOutPath,
-                   "write everything the speaker plays as a 16-bit mono WAV file");
+                   "write everything the speaker plays as a 16-bit mono WAV file")
+        ->type_name("FILE");
     app.add_option("--clock", clock,
-                   "HH:MM:SS: the time of day at machine time 0 (it seeds the random sequence); "
-                   "default: the local time");
+                   "the time of day at machine time 0 (it seeds the random sequence); default: the "
+                   "local time")
+        ->type_name("HH:MM:SS");
     app.add_option("--stop-at", options.stopAtMs,
                    "at machine time MS end the run as if the computer were switched off: nothing "
                    "is saved")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--score-file", options.scoreFile, "the score file (default: SPSav.dat here)");
+        ->type_name("MS")
+        ->check(CLI::NonNegativeNumber.description(""));
+    app.add_option("--score-file", options.scoreFile, "the score file (default: SPSav.dat in the current directory)")
+        ->type_name("PATH");
     app.add_flag("--fullscreen", options.window.fullscreen, "start in fullscreen");
-    app.add_option("--scale", options.window.scale, "N: make the window N x 320 x 240 pixels")
-        ->check(CLI::Range(1, 16));
+    app.add_option("--scale", options.window.scale, "make the window N x 320 x 240 pixels")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16).description(""));
     app.add_flag("--integer-scaling", options.window.integerScaling,
                  "enlarge by whole numbers only, with black bars");
 }

@@ -120,11 +120,7 @@ void SdlHost::showIfDue(const Screen& screen, WallTime wall) {
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
     if (!redraw_ && screen.version() == shownVersion_ && cursor == shownCursor_) return;
     if (wall < nextFrame_) return;
-    static int presents = 0; static WallTime spent{}; static WallTime first = wall;
-    const WallTime before = wallClock();
     display_.show(screen, cursor);
-    spent += wallClock() - before;
-    if (++presents % 5 == 0) fprintf(stderr, "presents %d at %.2fs, avg %.2f ms\n", presents, (wall-first).count()/1e9, spent.count()/1e6/presents);
     shownVersion_ = screen.version();
     shownCursor_ = cursor;
     redraw_ = false;

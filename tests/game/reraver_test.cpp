@@ -21,6 +21,12 @@ struct Reraver : RoundFixture {
         arena.scratchD = shots;
         arena.roundScores[4] = total;
     }
+    // The score line from column 8 of row 2, up to the bar's label.
+    std::string scoreLine() const {
+        std::string text = row(2).substr(7, 29);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
     static MachineTime units(const ToneSegment& tone) {
         return (tone.end - tone.start) / kSoundUnit;
     }
@@ -46,10 +52,9 @@ TEST_F(Reraver, BeforeTheFirstScoreOnlyTheBarItsLabelsAndTheShotsLeftShow) {
         EXPECT_EQ(screen().pixel(x, y), 6) << x << ", " << y;
     EXPECT_EQ(screen().pixel(274, 84), 0);
     EXPECT_EQ(screen().pixel(286, 84), 0);
-    EXPECT_EQ(row(8), "");
     EXPECT_EQ(row(22), "           Shots Left: 5");
     EXPECT_EQ(row(11), std::string(36, ' ') + "100");
-    EXPECT_EQ(row(2), std::string(36, ' ') + "-30");
+    EXPECT_EQ(row(2), std::string(36, ' ') + "-30") << "no score line yet";
     EXPECT_EQ(row(19), std::string(36, ' ') + "-30");
     EXPECT_TRUE(log.tones.empty());
 }
@@ -60,10 +65,10 @@ TEST_F(Reraver, AShotScoresByTheHeightItWasFiredAt) {
         const char* scoreLine;
     };
     const Case cases[] = {
-        {20, -24, " Sc:-24  Avrg:-24"},   {32, 0, " Sc: 0  Avrg: 0"},
-        {57, 50, " Sc: 50  Avrg: 50"},    {82, 100, " Sc: 100  Avrg: 100"},
-        {83, 100, " Sc: 100  Avrg: 100"}, {108, 50, " Sc: 50  Avrg: 50"},
-        {133, 0, " Sc: 0  Avrg: 0"},      {150, -34, " Sc:-34  Avrg:-34"},
+        {20, -24, "Sc:-24  Avrg:-24"},   {32, 0, "Sc: 0  Avrg: 0"},
+        {57, 50, "Sc: 50  Avrg: 50"},    {82, 100, "Sc: 100  Avrg: 100"},
+        {83, 100, "Sc: 100  Avrg: 100"}, {108, 50, "Sc: 50  Avrg: 50"},
+        {133, 0, "Sc: 0  Avrg: 0"},      {150, -34, "Sc:-34  Avrg:-34"},
     };
     for (const Case& c : cases) {
         start(4);
@@ -75,7 +80,7 @@ TEST_F(Reraver, AShotScoresByTheHeightItWasFiredAt) {
         EXPECT_EQ(arena.shot1State, "F");
         EXPECT_EQ(arena.shot1X, 0);
         EXPECT_EQ(arena.shot1Y, 0);
-        EXPECT_EQ(row(8), c.scoreLine) << c.y;
+        EXPECT_EQ(scoreLine(), c.scoreLine) << c.y;
         EXPECT_EQ(row(22), "           Shots Left: 4");
         ASSERT_EQ(log.tones.size(), 1u) << c.y;
         EXPECT_EQ(log.tones[0].frequency, 70);
@@ -106,7 +111,7 @@ TEST_F(Reraver, TheWorkedExampleAveragesThirtyEightAndBeatsAnEmptyBest) {
     EXPECT_EQ(status, RoundStatus::Over);
     EXPECT_EQ(arena.gameOver, 1);
     EXPECT_EQ(arena.roundScores[4], 192);
-    EXPECT_EQ(row(8), " Sc: 50  Avrg: 38");
+    EXPECT_EQ(scoreLine(), "Sc: 50  Avrg: 38");
     EXPECT_EQ(row(22), "           Shots Left: 0");
     EXPECT_EQ(row(10), "  You beat the old score of 0 !");
     EXPECT_EQ(shared.highScores[4], 38);
@@ -119,7 +124,7 @@ TEST_F(Reraver, BothShotsOnTheBarInOneUpdateBothCountAndShotTwoIsShown) {
     ASSERT_EQ(update(), RoundStatus::Playing);
     EXPECT_EQ(arena.scratchD, 2);
     EXPECT_EQ(arena.roundScores[4], 26);
-    EXPECT_EQ(row(8), " Sc:-24  Avrg: 13");
+    EXPECT_EQ(scoreLine(), "Sc:-24  Avrg: 13");
     ASSERT_EQ(log.tones.size(), 2u);
     EXPECT_EQ(log.tones[0].frequency, 70);
     EXPECT_EQ(log.tones[1].frequency, 80);
