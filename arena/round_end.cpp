@@ -23,6 +23,10 @@ void gameOverSequence(Round& round) {
         const float roll = floorOf(machine.random() * 3) + 1;
         machine.circle(cx, cy, 1, roll == 1 ? 4 : 0);
     }
+    printGameOver(machine);
+}
+
+void printGameOver(Machine& machine) {
     machine.locate(15, 15);
     machine.setColour(4);
     machine.printText("GAME-OVER", LineEnd::Newline);

@@ -17,8 +17,8 @@ constexpr const char* kCeilingZigzagSprite = "C15 f9e9f9e9f9e9f9e9f9e9";
 
 constexpr float kBabyAspect = 0.6f;
 constexpr float kFaceAspect = 1.1f;
-constexpr float kHalfWidthHit = 11;   // a shot this near the centre across hits
-constexpr float kHalfHeightHit = 7;   // and this near it up and down
+constexpr float kHalfWidthHit = 11;  // a shot this near the centre across hits
+constexpr float kHalfHeightHit = 7;  // and this near it up and down
 constexpr float kLiftPerHit = 1.2f;
 constexpr float kMaxLift = 1.4f;
 constexpr float kLiftDecay = 0.006f;
@@ -30,7 +30,9 @@ constexpr int kBurstDots = 200;
 constexpr float kBurstTopTone = 240;
 
 // Both zig-zags start at the same x, set by the level.
-float zigzagStart(std::int16_t level) { return static_cast<std::int16_t>(30 * level + 100); }
+float zigzagStart(std::int16_t level) {
+    return static_cast<std::int16_t>(30 * level + 100);
+}
 
 struct Baby {
     float& x;
@@ -101,10 +103,7 @@ void endRound(Round& round) {
         machine.printNumber(best, LineEnd::Newline);
         best = toInt16Saturated(score);
     }
-    machine.locate(15, 15);
-    machine.setColour(4);
-    machine.printText("GAME-OVER", LineEnd::Newline);
-    machine.setColour(15);
+    printGameOver(machine);
     waitForEnter(machine);
 }
 

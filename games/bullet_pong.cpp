@@ -15,8 +15,7 @@ namespace {
 constexpr int kGame = 6;
 constexpr int kMessageColumn = 5;
 
-// The ball's directions, as kept in scratchC.
-constexpr float kAtRest = 0;
+// The ball's directions, as kept in scratchC; 0 is at rest, before the first hit.
 constexpr float kUpRight = 1;
 constexpr float kDownRight = 2;
 constexpr float kDownLeft = 3;
@@ -82,8 +81,9 @@ void move(Ball& ball) {
 }
 
 bool meets(const ShotSlot& shot, const Ball& ball) {
-    return shot.state == "N" && ball.x - kShotReach < shot.x && shot.x < ball.x + kShotReach &&
-           ball.y - kShotReach < shot.y && shot.y < ball.y + kShotReach;
+    return shot.state == kShotInFlight && ball.x - kShotReach < shot.x &&
+           shot.x < ball.x + kShotReach && ball.y - kShotReach < shot.y &&
+           shot.y < ball.y + kShotReach;
 }
 
 void returnWithShots(Round& round, Ball& ball) {
@@ -128,8 +128,10 @@ void bounceOffWalls(Round& round, const Court& court, Ball& ball) {
 // can turn the ball back (it slips in there past the bottom wall's left end), so it is lost too.
 void testLoss(Round& round, const Court& court, const Ball& ball) {
     const bool inOpenPart = -20 < ball.x && ball.x < court.openLimit;
-    const bool losses[] = {inOpenPart && ball.y < 5, inOpenPart && ball.y > 158, ball.x < 10,
-                           ball.y > 160};
+    const bool atPlayersSide = ball.x < 10;
+    const bool belowField = ball.y > 160;
+    const bool losses[] = {inOpenPart && ball.y < 5, inOpenPart && ball.y > 158, atPlayersSide,
+                           belowField};
     for (const bool lost : losses) {
         if (lost) gameOverSequence(round);
     }

@@ -19,8 +19,8 @@ constexpr const char* kBulletSprite = "C14 R2U2L2GF BD C0R3U3RD3RU3RD3RU3RD3";
 // The player cannot shoot here: both slots stay in flight, out of sight left of the screen.
 constexpr float kParkedShotX = -10;
 
-// How far behind the right edge each bullet comes back, bullet 1 first: the later bullets
-// arrive more spread out.
+// How widely each bullet's return point beyond the right edge spreads, bullet 1 first: the later
+// bullets come back more scattered.
 constexpr std::array<float, 4> kBulletSpread = {20, 60, 100, 120};
 constexpr float kRespawnX = 314;
 constexpr float kRespawnTopY = 25;
@@ -80,8 +80,9 @@ RoundStatus bulletTsunamiFrame(Round& round, BulletTsunamiValues& own) {
     for (const Bullet& bullet : bullets) {
         if (bullet.x < 0) respawn(round, bullet);
     }
-    for (const Bullet& bullet : bullets)
+    for (const Bullet& bullet : bullets) {
         round.machine.drawSpriteAt(bullet.x, bullet.y, kBulletSprite);
+    }
     // Every touching bullet sets off its own explosion.
     for (const Bullet& bullet : bullets) {
         if (touchesFigure(arena, bullet)) gameOverSequence(round);

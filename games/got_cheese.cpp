@@ -54,7 +54,7 @@ Piece piece(Round& round, GotCheeseValues& own, int number) {
 
 // Every update, so that the arena can never fire and never brings a shot onto the field.
 void switchOffShooting(ArenaState& arena) {
-    arena.shot1State = arena.shot2State = "N";
+    arena.shot1State = arena.shot2State = kShotInFlight;
     arena.shot1X = arena.shot2X = -10;
 }
 

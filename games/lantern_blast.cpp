@@ -81,7 +81,6 @@ void testHits(Round& round, LanternBlastValues& own, const std::array<Lantern, 3
             if (!hits(shot, lantern)) continue;
             burst(round, own, lantern);
             place(round.machine, lantern);
-            freeShot(shot);
             round.arena.roundScores[kGame] += round.shared.level;
         }
     }

@@ -187,11 +187,10 @@ RoundStatus matressHoppingFrame(Round& round) {
     drawScene(round.machine, stage);
     stopShotsAtWall(round, stage);
     // The rope comes before the landing: a cut in the last moment still saves the figure.
-    if (arena.playerY > kSpikesY) gameOverSequence(round);
     if (arena.shot1X > kRopeX) winStage(round, stage);
     if (arena.shot2X > kRopeX) winStage(round, stage);
-    if (arena.playerY > kSpikesY) gameOverSequence(round);
     printLevel(round.machine, stage.stagesWon);
+    if (arena.playerY > kSpikesY) gameOverSequence(round);
     if (arena.gameOver != 1) return RoundStatus::Playing;
     roundEnd(round, kGame, stage.stagesWon, stage.stagesWon, kMessageColumn);
     return RoundStatus::Over;

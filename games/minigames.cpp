@@ -8,7 +8,8 @@ namespace sk {
 
 FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values) {
     switch (roundHalfEven(currentGame)) {
-        case 1: return matressHoppingFrame;
+        case 1:
+            return matressHoppingFrame;
         case 2:
             return [&own = values.bulletTsunami](Round& round) {
                 return bulletTsunamiFrame(round, own);
@@ -23,14 +24,16 @@ FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values) {
             return [&own = values.lanternBlast](Round& round) {
                 return lanternBlastFrame(round, own);
             };
-        case 6: return bulletPongFrame;
+        case 6:
+            return bulletPongFrame;
         case 7:
             return [&own = values.bounceForMeBaby](Round& round) {
                 return bounceForMeBabyFrame(round, own);
             };
         case 8:
             return [&own = values.gotCheese](Round& round) { return gotCheeseFrame(round, own); };
-        default: return [](Round&) { return RoundStatus::Playing; };
+        default:
+            return [](Round&) { return RoundStatus::Playing; };
     }
 }
 

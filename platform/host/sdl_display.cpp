@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/host/sdl_frame_pixels.h"
 
@@ -17,6 +19,35 @@ constexpr int kUsualRefreshHz = 60;
 [[noreturn]] void noDisplay(const std::string& what) {
     throw NoDisplay("no display to open the window on (" + what + ": " + SDL_GetError() +
                     "); use --headless to run without a window");
+}
+
+// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe and the like, as on a
+// virtual display or a computer without a graphics driver).
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string_view rendererName(name);
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"}) {
+        if (rendererName.find(cpu) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+int softwareRendererIndex() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 PixelSize desktopSize() {
@@ -67,11 +98,19 @@ void SdlDisplay::openWindow(const WindowOptions& options) {
 void SdlDisplay::openRenderer() {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                        SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (renderer_ && rasterisesOnTheCpu(renderer_.get())) {
+        // SDL's own software renderer, drawing straight into the window's image, costs a
+        // fraction of what an OpenGL rasteriser on the processor costs for the same picture.
+        renderer_.reset();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_.reset(SDL_CreateRenderer(window_.get(), softwareRendererIndex(), 0));
+    }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) noDisplay("no renderer");
     SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const bool known = SDL_GetRendererInfo(renderer_.get(), &info) == 0;
+    vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    processorScaling_ = known && std::strcmp(info.name, "software") == 0;
 }
 
 void SdlDisplay::readRefreshRate() {
@@ -93,50 +132,68 @@ void SdlDisplay::toggleFullscreen() {
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SdlDisplay::upload(const Screen& screen, bool withCursor) {
-    const PixelSize size{screen.width(), screen.height()};
-    if (!frame_ || frameSize_ != size) {
-        frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
-        frameSize_ = size;
-        SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access,
+                                  bool smooth) {
+    if (texture.texture && texture.size == size) return texture.texture.get();
+    texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, access,
+                                            size.width, size.height));
+    texture.size = size;
+    if (texture.texture) {
+        SDL_SetTextureScaleMode(texture.texture.get(),
+                                smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_.get(), nullptr, &pixels, &pitch) != 0) return;
-    paintFrame(screen, withCursor, static_cast<std::uint32_t*>(pixels),
-               pitch / static_cast<int>(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(frame_.get());
+    return texture.texture.get();
 }
 
-SDL_Texture* SdlDisplay::enlarge(const PictureLayout& layout, const ModeGeometry& mode) {
+SDL_Texture* SdlDisplay::scaleOnGraphicsCard(const Screen& screen, bool withCursor,
+                                             const PictureLayout& layout) {
+    const ModeGeometry& mode = screen.geometry();
+    SDL_Texture* frame =
+        texture(frame_, {mode.width, mode.height}, SDL_TEXTUREACCESS_STREAMING, false);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!frame || SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return nullptr;
+    paintFrame(screen, withCursor, static_cast<std::uint32_t*>(pixels),
+               pitch / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(frame);
+    if (!layout.reduced) return frame;
     const PixelSize size{layout.factorX * mode.width, layout.factorY * mode.height};
-    if (!enlarged_ || enlargedSize_ != size) {
-        enlarged_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, size.width, size.height));
-        enlargedSize_ = size;
-        SDL_SetTextureScaleMode(enlarged_.get(), SDL_ScaleModeLinear);
-    }
+    SDL_Texture* enlarged = texture(enlarged_, size, SDL_TEXTUREACCESS_TARGET, true);
     // Without a render target the picture is still shown, only not as sharply.
-    if (!enlarged_ || SDL_SetRenderTarget(renderer_.get(), enlarged_.get()) != 0) {
-        return frame_.get();
-    }
-    SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
+    if (!enlarged || SDL_SetRenderTarget(renderer_.get(), enlarged) != 0) return frame;
+    SDL_RenderCopy(renderer_.get(), frame, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_.get(), nullptr);
-    return enlarged_.get();
+    return enlarged;
+}
+
+SDL_Texture* SdlDisplay::scaleOnProcessor(const Screen& screen, bool withCursor,
+                                          const PictureLayout& layout) {
+    const PixelSize screenSize{screen.width(), screen.height()};
+    const PixelSize pictureSize{layout.picture.width, layout.picture.height};
+    SDL_Texture* picture = texture(picture_, pictureSize, SDL_TEXTUREACCESS_STREAMING, false);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!picture || SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    screenPixels_.resize(static_cast<std::size_t>(screenSize.width * screenSize.height));
+    paintFrame(screen, withCursor, screenPixels_.data(), screenSize.width);
+    scaler_.configure(screenSize, layout);
+    scaler_.scale(screenPixels_.data(), screenSize.width, static_cast<std::uint32_t*>(pixels),
+                  pitch / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(picture);
+    return picture;
 }
 
 void SdlDisplay::show(const Screen& screen, bool withCursor) {
-    upload(screen, withCursor);
     PixelSize output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PictureLayout layout = layoutPicture(output, screen.geometry(), integerScaling_);
-    SDL_Texture* picture = layout.reduced ? enlarge(layout, screen.geometry()) : frame_.get();
+    SDL_Texture* picture = processorScaling_ ? scaleOnProcessor(screen, withCursor, layout)
+                                             : scaleOnGraphicsCard(screen, withCursor, layout);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
     const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.width,
                           layout.picture.height};
-    SDL_RenderCopy(renderer_.get(), picture, nullptr, &target);
+    if (picture) SDL_RenderCopy(renderer_.get(), picture, nullptr, &target);
     SDL_RenderPresent(renderer_.get());
 }
 

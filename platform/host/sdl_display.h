@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/host/sdl_host.h"
 #include "platform/host/sdl_picture_layout.h"
+#include "platform/host/sdl_sharp_scaler.h"
 #include "platform/host/sdl_wall_clock.h"
 #include "platform/screen.h"
 
@@ -49,20 +51,32 @@ public:
     void readRefreshRate();
 
 private:
+    // A texture that is remade when the size it must have changes.
+    struct SizedTexture {
+        std::unique_ptr<SDL_Texture, SdlDeleter> texture;
+        PixelSize size;
+    };
+
     void openWindow(const WindowOptions& options);
     void openRenderer();
-    void upload(const Screen& screen, bool withCursor);
-    SDL_Texture* enlarge(const PictureLayout& layout, const ModeGeometry& mode);
+    SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
+    SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
+                                     const PictureLayout& layout);
+    SDL_Texture* scaleOnProcessor(const Screen& screen, bool withCursor,
+                                  const PictureLayout& layout);
 
     VideoSubsystem video_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> frame_;     // the screen, one texel a pixel
-    std::unique_ptr<SDL_Texture, SdlDeleter> enlarged_;  // the whole-number enlargement
-    PixelSize frameSize_, enlargedSize_;
+    SizedTexture frame_;     // the screen, one texel a pixel
+    SizedTexture enlarged_;  // its whole-number enlargement, reduced smoothly when drawn
+    SizedTexture picture_;   // the finished picture, from the processor's scaler
     bool integerScaling_ = false;
     bool vsync_ = false;
+    bool processorScaling_ = false;  // the renderer draws with the processor
     WallTime framePeriod_{};
+    SharpScaler scaler_;
+    std::vector<std::uint32_t> screenPixels_;
 };
 
 }  // namespace sk

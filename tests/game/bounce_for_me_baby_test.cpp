@@ -59,6 +59,12 @@ TEST_F(BounceForMeBaby, WithoutHitsTheBabyFallsOntoTheFloorAndBursts) {
         drop = own.babyY - previous;
         previous = own.babyY;
     }
+    for (int n = 0; n < 40; ++n) update();
+    // The pull stops growing once the lift is down to -0.3: about a pixel per update.
+    EXPECT_NEAR(arena.scratchD, -0.3f, 0.0061f);
+    const float before = own.babyY;
+    update();
+    EXPECT_NEAR(own.babyY - before, 1.0f, 0.0061f);
     EXPECT_LT(runToTheEnd(200), 200);
     EXPECT_GT(own.babyY, 148);
     EXPECT_EQ(arena.gameOver, 1);
@@ -109,8 +115,8 @@ TEST_F(BounceForMeBaby, AShotHitsOnlyStrictlyWithinElevenAcrossAndSevenUpAndDown
         float dx, dy;
         bool hit;
     };
-    const Case cases[] = {{11, 0, false},  {-11, 0, false}, {0, 7, false},  {0, -7, false},
-                          {10, 6, true},   {-10, -6, true}, {10, -6, true}, {-10, 6, true}};
+    const Case cases[] = {{11, 0, false}, {-11, 0, false}, {0, 7, false},  {0, -7, false},
+                          {10, 6, true},  {-10, -6, true}, {10, -6, true}, {-10, 6, true}};
     for (const Case& c : cases) {
         start(7);
         baby(160, 80, 0);
@@ -126,8 +132,8 @@ TEST_F(BounceForMeBaby, TheBabyBurstsOnlyBeyondTheFloorOrTheCeiling) {
         float y, lift;
         bool bursts;
     };
-    const Case cases[] = {{147.2f, 0, false}, {147.5f, 0, true}, {18.8f, 1.4f, false},
-                          {18.5f, 1.4f, true}};
+    const Case cases[] = {
+        {147.2f, 0, false}, {147.5f, 0, true}, {18.8f, 1.4f, false}, {18.5f, 1.4f, true}};
     for (const Case& c : cases) {
         start(7, 1, "1 Enter\n");
         baby(160, c.y, c.lift);

@@ -49,8 +49,8 @@ TEST_F(BulletPong, FirstUpdatePlacesTheBallAtRestAtTheLeftEndOfTheWalls) {
         EXPECT_EQ(screen().pixel(left, 155), 2) << court.level;
         EXPECT_EQ(screen().pixel(305, 100), 2);
         const int x = static_cast<int>(arena.scratchA), y = static_cast<int>(arena.scratchB);
-        EXPECT_EQ(screen().pixel(x + 7, y), 14);   // the yellow ring
-        EXPECT_EQ(screen().pixel(x, y), 0);        // inside it, nothing
+        EXPECT_EQ(screen().pixel(x + 7, y), 14);  // the yellow ring
+        EXPECT_EQ(screen().pixel(x, y), 0);       // inside it, nothing
     }
 }
 
@@ -89,9 +89,9 @@ TEST_F(BulletPong, OnlyAShotInFlightStrictlyWithinEightPixelsOnBothAxesHits) {
         float dx, dy;
         bool hit;
     };
-    const Case cases[] = {{8, 0, false},  {-8, 0, false}, {0, 8, false},  {0, -8, false},
-                          {8, 8, false},  {7, 7, true},   {-7, -7, true}, {7, -7, true},
-                          {0, 0, true}};
+    const Case cases[] = {{8, 0, false},  {-8, 0, false}, {0, 8, false},
+                          {0, -8, false}, {8, 8, false},  {7, 7, true},
+                          {-7, -7, true}, {7, -7, true},  {0, 0, true}};
     for (const Case& c : cases) {
         start(6);
         ball(200, 80, 0);
@@ -142,6 +142,9 @@ TEST_F(BulletPong, WallsTurnTheBallAndTheRightWallScoresTheLevel) {
         {"top right corner", 1, 300, 19, 1, 3, 1, 1, 1},
         {"bottom right corner", 3, 300, 145, 2, 4, 1, 1, 3},
         {"top zone left of the walls at level 3", 3, 182, 19, 1, 1, 0, 0, 0},
+        {"under the top wall, above its zone", 1, 200, 7, 1, 1, 0, 0, 0},
+        {"under the bottom wall, below its zone", 1, 200, 159, 2, 2, 0, 0, 0},
+        {"beside the right wall, above its zone", 1, 300, 6, 1, 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         start(6, c.level);
@@ -252,9 +255,8 @@ TEST_F(BulletPong, RoundEndAnnouncesAStrictlyBetterScoreAtColumnFive) {
         const char* message;
         float stored;
     };
-    const Case cases[] = {{7, 12, "    You beat the old score of 7 !", 12},
-                          {12, 12, "", 12},
-                          {13, 12, "", 13}};
+    const Case cases[] = {
+        {7, 12, "    You beat the old score of 7 !", 12}, {12, 12, "", 12}, {13, 12, "", 13}};
     for (const Case& c : cases) {
         start(6, 1, "1 Enter\n");
         shared.highScores[6] = c.best;

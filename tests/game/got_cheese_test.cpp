@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arena/arena.h"
+#include "platform/numbers.h"
 #include "tests/support/round_fixture.h"
 
 namespace sk::test {
@@ -60,7 +61,7 @@ TEST_F(GotCheese, PlacementRangesDependOnThePieceAndOnWhyItIsPlaced) {
         bool caught;
         float low, high;
     };
-    const Case cases[] = {{1, false, 314, 323}, {1, true, 314, 323}, {2, false, 350, 399},
+    const Case cases[] = {{1, false, 314, 323}, {1, true, 314, 323},  {2, false, 350, 399},
                           {2, true, 334, 373},  {3, false, 320, 519}, {3, true, 314, 413}};
     for (const Case& c : cases) {
         start(8);
@@ -71,7 +72,9 @@ TEST_F(GotCheese, PlacementRangesDependOnThePieceAndOnWhyItIsPlaced) {
             arena.playerY = 80;
             pieces(500, 500, 500);
             heights(80, 80, 80);
-            float& x = c.piece == 1 ? arena.scratchA : c.piece == 2 ? arena.scratchB : arena.scratchC;
+            float& x = c.piece == 1   ? arena.scratchA
+                       : c.piece == 2 ? arena.scratchB
+                                      : arena.scratchC;
             x = c.caught ? 29 : 0;  // caught at x 28, or missed at -1
             update();
             low = std::min(low, x);
@@ -82,6 +85,17 @@ TEST_F(GotCheese, PlacementRangesDependOnThePieceAndOnWhyItIsPlaced) {
         EXPECT_EQ(low, c.low) << c.piece << (c.caught ? " caught" : " missed");
         EXPECT_EQ(high, c.high) << c.piece << (c.caught ? " caught" : " missed");
     }
+}
+
+TEST_F(GotCheese, APlacedPieceDrawsItsXBeforeItsY) {
+    start(8);
+    const float first = machine->random(), second = machine->random();
+    start(8);  // the same machine again, with the same random sequence
+    arena.scratchD = 3;
+    pieces(0, 500, 500);
+    update();
+    EXPECT_EQ(arena.scratchA, 314 + floorOf(first * 10));
+    EXPECT_EQ(own.cheeseY[1], 25 + floorOf(second * 110));
 }
 
 TEST_F(GotCheese, PiecesFlyByTheLevelAndACatchScoresTwiceTheLevel) {
@@ -109,8 +123,8 @@ TEST_F(GotCheese, OnlyAPieceStrictlyInsideTheFigureIsCaught) {
         float dx, dy;  // from the figure's reference point, after the update's flight
         bool caught;
     };
-    const Case cases[] = {{-5, 0, false}, {6, 0, false}, {0, -7, false},  {0, 9, false},
-                          {-4, -6, true}, {5, 8, true},  {-4, 8, true},   {5, -6, true}};
+    const Case cases[] = {{-5, 0, false}, {6, 0, false}, {0, -7, false}, {0, 9, false},
+                          {-4, -6, true}, {5, 8, true},  {-4, 8, true},  {5, -6, true}};
     for (const Case& c : cases) {
         start(8);
         arena.scratchD = 3;
@@ -159,8 +173,8 @@ TEST_F(GotCheese, TheTwentiethMissEndsTheRoundAndSeveralAtOnceCountPastIt) {
         bool over;
         const char* shown;
     };
-    const Case cases[] = {{21, 1, false, "19"}, {22, 1, true, "20"}, {21, 3, true, "21"},
-                          {20, 3, true, "20"}};
+    const Case cases[] = {
+        {21, 1, false, "19"}, {22, 1, true, "20"}, {21, 3, true, "21"}, {20, 3, true, "20"}};
     for (const Case& c : cases) {
         start(8, 1, "1 Enter\n");
         arena.scratchD = c.missedBefore;

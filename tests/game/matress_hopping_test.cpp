@@ -208,7 +208,7 @@ TEST_F(MatressHopping, FromStageFourteenOnEachStageHasOneShot) {
 }
 
 TEST_F(MatressHopping, CuttingTheRopeInTheLandingUpdateSavesTheFigure) {
-    startStage(4);
+    startStage(4, "1 Enter\n");  // should the round wrongly end, its wait ends too
     arena.playerY = 151;
     fly(1, 291, 30);
     EXPECT_EQ(frame(), RoundStatus::Playing);

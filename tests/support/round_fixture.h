@@ -31,6 +31,8 @@ struct RoundFixture : ::testing::Test {
     void start(int game, std::int16_t level = 1, const std::string& keys = "") {
         MachineSetup setup;
         setup.keys = parseKeyScript(keys, "fixture").events;
+        // A test that waits for a key it never gets ends with PowerOff instead of hanging.
+        setup.stopAtMillisecond = 3'600'000;
         if (machine) speaker.removeListener(&log);  // a test may start several rounds
         machine = std::make_unique<Machine>(host, speaker, setup);
         speaker.addListener(&log);
