@@ -147,7 +147,7 @@ void dropMattress(Round& round, const Stage& stage) {
     round.tone(40, 4);
     machine.line(290, 20, 250, 141, kBuildingColour, LineKind::Segment);
     round.tone(100, 2);
-    machine.line(250, 140, 84, 143, 0, LineKind::Segment);
+    machine.line(250, 140, 84, 143, 0, LineKind::Segment);  // stops short of the rope's end
     round.tone(150, 1);
     for (int step = 0; step < kFallSteps; ++step) {
         drawMattress(machine, stage.mattressX, stage.mattressY, kFallTrailColour);

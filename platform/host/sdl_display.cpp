@@ -65,6 +65,17 @@ PixelSize startingSize(const WindowOptions& options) {
     return defaultWindowSize(desktopSize());
 }
 
+// SDL falls back on drivers that show nothing when no real display answers; those count only
+// when the player asks for one by name (SDL_VIDEODRIVER).
+bool showsNothing(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+        if (driver && std::strcmp(driver, invisible) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -73,6 +84,11 @@ void SdlDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(tex
 
 VideoSubsystem::VideoSubsystem() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay("no video");
+    if (showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplay("no display to open the window on; use --headless to run without a "
+                        "window");
+    }
 }
 
 VideoSubsystem::~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -135,7 +151,7 @@ void SdlDisplay::toggleFullscreen() {
 SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access,
                                   bool smooth) {
     if (texture.texture && texture.size == size) return texture.texture.get();
-    texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, access,
+    texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access,
                                             size.width, size.height));
     texture.size = size;
     if (texture.texture) {

@@ -75,7 +75,8 @@ private:
 void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
     screen_ = &view.screen;
     const WallTime wall = wallClock();
-    if (wall >= nextService_) serve(view, wall);
+    const bool frameWaiting = wall >= nextFrame_ && view.screen.version() != shownVersion_;
+    if (wall >= nextService_ || frameWaiting) serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);
     if (Pacer::shouldSleep(due, wall)) sleepUntil(view, due);
     if (halted()) waitWhilePaused(view);

@@ -22,18 +22,22 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 }  // namespace
 
-std::vector<SharpScaler::Tap> SharpScaler::taps(int screenSize, int factor, int pictureSize) {
+std::vector<SharpScaler::Run> SharpScaler::runs(int screenSize, int factor, int pictureSize) {
     const int enlarged = screenSize * factor;
     const double step = static_cast<double>(enlarged) / pictureSize;
-    std::vector<Tap> result(static_cast<std::size_t>(pictureSize));
+    std::vector<Run> result;
     for (int i = 0; i < pictureSize; ++i) {
         // Linear sampling at the output pixel's centre, between enlarged pixel centres.
         const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, enlarged - 1.0);
         const int below = static_cast<int>(at);
         const int above = std::min(below + 1, enlarged - 1);
-        const auto weight = static_cast<std::uint32_t>(std::lround((at - below) * 256));
-        const Tap tap{below / factor, above / factor, weight};
-        result[static_cast<std::size_t>(i)] = tap.first == tap.second ? Tap{tap.first, tap.first, 0} : tap;
+        Run run{below / factor, above / factor,
+                static_cast<std::uint32_t>(std::lround((at - below) * 256)), 1};
+        if (run.first == run.second) run.weight = 0;
+        const bool same = !result.empty() && result.back().first == run.first &&
+                          result.back().second == run.second && result.back().weight == run.weight;
+        if (same) ++result.back().count;
+        else result.push_back(run);
     }
     return result;
 }
@@ -42,32 +46,38 @@ void SharpScaler::configure(PixelSize screen, const PictureLayout& layout) {
     if (screen == screen_ && layout == layout_) return;
     screen_ = screen;
     layout_ = layout;
-    columns_ = taps(screen.width, layout.factorX, layout.picture.width);
-    rows_ = taps(screen.height, layout.factorY, layout.picture.height);
-    widened_.resize(static_cast<std::size_t>(screen.height) * columns_.size());
+    columns_ = runs(screen.width, layout.factorX, layout.picture.width);
+    rows_ = runs(screen.height, layout.factorY, layout.picture.height);
+    widened_.resize(static_cast<std::size_t>(screen.height) *
+                    static_cast<std::size_t>(layout.picture.width));
+    mixed_.resize(static_cast<std::size_t>(screen.width));
 }
 
 void SharpScaler::widenRow(const std::uint32_t* row, std::uint32_t* out) const {
-    for (const Tap& tap : columns_) {
-        *out++ = tap.weight == 0 ? row[tap.first] : blend(row[tap.first], row[tap.second], tap.weight);
+    for (const Run& run : columns_) {
+        const std::uint32_t pixel =
+            run.weight == 0 ? row[run.first] : blend(row[run.first], row[run.second], run.weight);
+        out = std::fill_n(out, run.count, pixel);
     }
 }
 
 void SharpScaler::scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch) {
-    const std::size_t width = columns_.size();
-    const std::size_t screenRows = width ? widened_.size() / width : 0;
-    for (std::size_t y = 0; y < screenRows; ++y) {
-        widenRow(pixels + y * static_cast<std::size_t>(pitch), &widened_[y * width]);
-    }
-    for (const Tap& tap : rows_) {
-        const std::uint32_t* first = &widened_[static_cast<std::size_t>(tap.first) * width];
-        if (tap.weight == 0) {
-            std::memcpy(out, first, width * sizeof(std::uint32_t));
-        } else {
-            const std::uint32_t* second = &widened_[static_cast<std::size_t>(tap.second) * width];
-            for (std::size_t x = 0; x < width; ++x) out[x] = blend(first[x], second[x], tap.weight);
+    const auto width = static_cast<std::size_t>(layout_.picture.width);
+    auto screenRow = [&](int y) { return pixels + static_cast<std::size_t>(y) * pitch; };
+    for (int y = 0; y < screen_.height; ++y) widenRow(screenRow(y), &widened_[y * width]);
+    for (const Run& run : rows_) {
+        // A blended row is blended at the screen's width and then widened, which is the same
+        // picture for a third of the work or less.
+        if (run.weight != 0) {
+            const std::uint32_t* first = screenRow(run.first);
+            const std::uint32_t* second = screenRow(run.second);
+            for (int x = 0; x < screen_.width; ++x) mixed_[x] = blend(first[x], second[x], run.weight);
         }
-        out += outPitch;
+        const std::uint32_t* source = run.weight == 0 ? &widened_[run.first * width] : nullptr;
+        for (int i = 0; i < run.count; ++i, out += outPitch) {
+            if (source) std::memcpy(out, source, width * sizeof(std::uint32_t));
+            else widenRow(mixed_.data(), out);
+        }
     }
 }
 
