@@ -1,0 +1,90 @@
+// The same keys give the same game, bit for bit: a recorded tour through the title, the menu and
+// a round of every minigame, with sound on, replays to the same screens and the same score file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
+
+namespace sk::test {
+namespace {
+
+constexpr int kRoundMs = 15000;
+constexpr int kScreenshotEveryMs = 9000;
+
+// Every minigame at level 3, each played with shots and thrusts until it ends or for a while;
+// Enter then ends a finished round and k leaves one still running.
+std::string tourScript() {
+    std::ostringstream keys;
+    keys << "clock 12:00:00\n100 y\n+20 Enter\n3000 Enter\n";
+    int at = 3500;
+    auto type = [&](int after, const char* key) {
+        at += after;
+        keys << at << " " << key << "\n";
+    };
+    const char* moves[] = {"Up", "Right", "Left"};
+    for (int game = 1; game <= 8; ++game) {
+        type(0, "Enter");
+        type(300, "k");
+        at += 300;
+        for (int step = 1; step < game; ++step) type(100, "Down");
+        type(100, "Right");
+        type(100, "Right");
+        type(100, "Enter");
+        for (int step = 0; step < kRoundMs / 750; ++step) {
+            type(500, "Space");
+            type(250, moves[step % 3]);
+        }
+    }
+    type(300, "Enter");
+    type(300, "Esc");
+    return keys.str();
+}
+
+struct TourRun {
+    int exitCode = -1;
+    std::vector<std::string> screenshots;
+    std::string scores;
+};
+
+TourRun play(const std::string& keysPath, const std::string& extra = "") {
+    const std::string scores = temporaryPath("SPSav.dat");
+    std::string arguments = "--headless --keys " + test::quoted(keysPath) + " --score-file " + test::quoted(scores) + extra;
+    std::vector<std::string> shots;
+    for (int ms = kScreenshotEveryMs; ms < 8 * (kRoundMs + 1500); ms += kScreenshotEveryMs) {
+        shots.push_back(temporaryPath("shot-" + std::to_string(ms) + ".png"));
+        arguments += " --screenshot " + std::to_string(ms) + ":" + test::quoted(shots.back());
+    }
+    TourRun run;
+    run.exitCode = runProgram(arguments).exitCode;
+    for (const auto& shot : shots) run.screenshots.push_back(readFile(shot));
+    run.scores = readFile(scores);
+    return run;
+}
+
+void expectSame(const TourRun& a, const TourRun& b, const char* what) {
+    EXPECT_EQ(b.exitCode, 0) << what;
+    ASSERT_EQ(a.screenshots.size(), b.screenshots.size());
+    for (std::size_t i = 0; i < a.screenshots.size(); ++i) {
+        EXPECT_FALSE(a.screenshots[i].empty()) << what << ": screenshot " << i;
+        EXPECT_EQ(a.screenshots[i], b.screenshots[i]) << what << ": screenshot " << i;
+    }
+    EXPECT_EQ(a.scores, b.scores) << what;
+}
+
+TEST(Replay, ARecordedTourReplaysBitForBitAndEveryRunIsTheSame) {
+    const std::string tour = temporaryPath("tour.keys");
+    writeFile(tour, tourScript());
+    const std::string recording = temporaryPath("recorded.keys");
+    const TourRun recorded = play(tour, " --record " + test::quoted(recording));
+    ASSERT_EQ(recorded.exitCode, 0);
+    EXPECT_FALSE(recorded.scores.empty());
+    EXPECT_NE(recorded.scores, "0,0,0,0,0,0,0,0\r\n");  // the tour beat some best scores
+    expectSame(recorded, play(recording), "replay of the recording");
+    expectSame(recorded, play(tour), "second run of the tour");
+    expectSame(recorded, play(tour), "third run of the tour");
+}
+
+}  // namespace
+}  // namespace sk::test
