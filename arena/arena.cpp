@@ -2,6 +2,7 @@
 
 #include "arena/arena_sprites.h"
 #include "arena/controls.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {
@@ -14,10 +15,10 @@ void setUpRound(Round& round) {
     arena.playerY = floorOf(machine.random() * 50) + 25;
     arena.playerX = 28;
     arena.shot1Y = arena.shot1X = arena.shot2Y = arena.shot2X = 0;
-    arena.bounceDir = "D";
+    arena.bounceDir = kBounceDown;
     arena.bounceSpeed = 2;
-    arena.shot1State = "F";
-    arena.shot2State = "F";
+    arena.shot1State = kShotFree;
+    arena.shot2State = kShotFree;
     arena.ammo = 2;
     round.shared.upDownRequest = 0;
     arena.leftRightRequest = 0;

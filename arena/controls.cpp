@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arena/arena_sprites.h"
+#include "arena/shot_slots.h"
 
 namespace sk {
 
@@ -74,8 +75,9 @@ void thrust(Round& round, Thrust direction) {
                                upward ? kUpwardSparkSprite : kDownwardSparkSprite);
     arena.ammo -= 1;
     // Firing downwards pushes the figure up, firing upwards pushes it down.
-    const bool faster = (arena.bounceDir == "D") == upward;
-    if (arena.bounceDir == "D" || arena.bounceDir == "U") arena.bounceSpeed += faster ? 1 : -1;
+    const bool faster = (arena.bounceDir == kBounceDown) == upward;
+    if (arena.bounceDir == kBounceDown || arena.bounceDir == kBounceUp)
+        arena.bounceSpeed += faster ? 1 : -1;
     arena.bounceSpeed = std::clamp(arena.bounceSpeed, 1.0f, 3.0f);
 }
 
@@ -87,21 +89,16 @@ float nudgeDrift(const ArenaState& arena) {
 void fire(Round& round) {
     ArenaState& arena = round.arena;
     arena.fireRequest = 0;
-    if (arena.shot1State == "N" && arena.shot2State == "N") return;
+    const auto slots = shotSlotsOf(arena);
+    const auto freeSlot = std::find_if(slots.begin(), slots.end(), [](const ShotSlot& slot) {
+        return slot.state != kShotInFlight;
+    });
+    if (freeSlot == slots.end()) return;
     round.tone(40, 1);
     arena.ammo -= 1;
-    const bool first = arena.shot1State != "N";
-    (first ? arena.shot1State : arena.shot2State) = "N";
-    (first ? arena.shot1Y : arena.shot2Y) = arena.playerY;
-    (first ? arena.shot1X : arena.shot2X) = arena.playerX + 7;
-}
-
-void freeAtRightWall(Round& round, std::string& state, float& x, float& y) {
-    if (x < kRightWall) return;
-    round.machine.line(312, y - 2, 318, y + 2, 0, LineKind::FilledBox);
-    state = "F";
-    y = 0;
-    x = 0;
+    freeSlot->state = kShotInFlight;
+    freeSlot->y = arena.playerY;
+    freeSlot->x = arena.playerX + 7;
 }
 
 }  // namespace
@@ -171,32 +168,33 @@ void lockEmptyAmmunition(Round& round) {
 }
 
 void drawShots(Round& round) {
-    ArenaState& arena = round.arena;
-    if (arena.shot1State == "N")
-        round.machine.drawSpriteAt(arena.shot1X, arena.shot1Y, kShotSprite);
-    if (arena.shot2State == "N")
-        round.machine.drawSpriteAt(arena.shot2X, arena.shot2Y, kShotSprite);
-    freeAtRightWall(round, arena.shot1State, arena.shot1X, arena.shot1Y);
-    freeAtRightWall(round, arena.shot2State, arena.shot2X, arena.shot2Y);
+    const auto slots = shotSlotsOf(round.arena);
+    for (const ShotSlot& slot : slots)
+        if (slot.state == kShotInFlight) round.machine.drawSpriteAt(slot.x, slot.y, kShotSprite);
+    for (const ShotSlot& slot : slots) {
+        if (slot.x < kRightWall) continue;
+        round.machine.line(312, slot.y - 2, 318, slot.y + 2, 0, LineKind::FilledBox);
+        freeShot(slot);
+    }
 }
 
 void moveFigureVertically(ArenaState& arena) {
-    if (arena.bounceDir == "U") arena.playerY -= arena.bounceSpeed;
-    if (arena.bounceDir == "D") arena.playerY += arena.bounceSpeed;
+    if (arena.bounceDir == kBounceUp) arena.playerY -= arena.bounceSpeed;
+    if (arena.bounceDir == kBounceDown) arena.playerY += arena.bounceSpeed;
 }
 
 void moveShots(ArenaState& arena) {
-    if (arena.shot1State == "N") arena.shot1X += 4;
-    if (arena.shot2State == "N") arena.shot2X += 4;
+    for (const ShotSlot& slot : shotSlotsOf(arena))
+        if (slot.state == kShotInFlight) slot.x += 4;
 }
 
 void bounceAndRefill(Round& round) {
     ArenaState& arena = round.arena;
     // The figure is not moved back up, so it may stand a pixel or two below the pad.
-    if (arena.playerY >= kBouncePad) arena.bounceDir = "U";
+    if (arena.playerY >= kBouncePad) arena.bounceDir = kBounceUp;
     if (arena.playerY <= kTopOfBounce - 1) {
         arena.ammo = arena.ammoRefill;
-        arena.bounceDir = "D";
+        arena.bounceDir = kBounceDown;
         arena.fireRequest = 0;
         round.shared.upDownRequest = 0;
         arena.playerY = kTopOfBounce;

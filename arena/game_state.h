@@ -40,6 +40,10 @@ struct ArenaState {
     std::array<float, 9> roundScores{};  // entries 1 to 8
 };
 
+// The figure's bounce directions as the arena spells them: moving up, moving down.
+inline const std::string kBounceUp = "U";
+inline const std::string kBounceDown = "D";
+
 // The screens the program can go to next; each screen returns the one that follows it.
 enum class NextScreen { Title, Menu, Arena, Credits, Quit };
 

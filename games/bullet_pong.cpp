@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "arena/round_end.h"
-#include "games/shot_slots.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "arena/round_end.h"
-#include "games/shot_slots.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {

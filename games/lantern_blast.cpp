@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "arena/round_end.h"
-#include "games/shot_slots.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {

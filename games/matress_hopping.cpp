@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "arena/round_end.h"
-#include "games/shot_slots.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {
@@ -131,7 +131,7 @@ void startNextStage(Round& round, const Stage& stage) {
     ArenaState& arena = round.arena;
     arena.playerY = 25 + floorOf(round.machine.random() * 35);
     for (const ShotSlot& shot : shotSlotsOf(arena)) freeShot(shot);
-    arena.bounceDir = 'D';
+    arena.bounceDir = kBounceDown;
     arena.ammo = stage.stagesWon > kSingleShotAfterWinning ? 1 : 2;
     arena.fireRequest = 0;
     if (stage.stagesWon <= kGapNarrowsUpTo) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "arena/round_end.h"
-#include "games/shot_slots.h"
+#include "arena/shot_slots.h"
 #include "platform/numbers.h"
 
 namespace sk {
@@ -57,7 +57,7 @@ void takePoints(ArenaState& arena, ReraverValues& own, const ShotSlot& shot, flo
 // the second test and is not scored again.
 void scoreOnBar(Round& round, ReraverValues& own, const ShotSlot& shot, const ShotTone& tone) {
     if (shot.x <= kBarLeft) return;
-    shot.state.assign(1, 'F');  // free; GCC 12 warns falsely (-Wrestrict) on the literal here
+    shot.state = kShotFree;
     if (shot.y <= kLowestAbove) takePoints(round.arena, own, shot, 2 * shot.y - 64);
     if (shot.y >= kHighestBelow) takePoints(round.arena, own, shot, 100 - (2 * shot.y - 166));
     round.arena.scratchD += 1;

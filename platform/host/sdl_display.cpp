@@ -78,20 +78,29 @@ bool showsNothing(const char* driver) {
 
 }  // namespace
 
-void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-void SdlDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-void SdlDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+void SdlDeleter::operator()(SDL_Window* window) const {
+    SDL_DestroyWindow(window);
+}
+void SdlDeleter::operator()(SDL_Renderer* renderer) const {
+    SDL_DestroyRenderer(renderer);
+}
+void SdlDeleter::operator()(SDL_Texture* texture) const {
+    SDL_DestroyTexture(texture);
+}
 
 VideoSubsystem::VideoSubsystem() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay("no video");
     if (showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw NoDisplay("no display to open the window on; use --headless to run without a "
-                        "window");
+        throw NoDisplay(
+            "no display to open the window on; use --headless to run without a "
+            "window");
     }
 }
 
-VideoSubsystem::~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+VideoSubsystem::~VideoSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 SdlDisplay::SdlDisplay(const WindowOptions& options) : integerScaling_(options.integerScaling) {
     openWindow(options);
@@ -114,7 +123,9 @@ void SdlDisplay::openWindow(const WindowOptions& options) {
 void SdlDisplay::openRenderer() {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                        SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    if (renderer_ && rasterisesOnTheCpu(renderer_.get())) {
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool playerChose = chosen && *chosen;
+    if (renderer_ && !playerChose && rasterisesOnTheCpu(renderer_.get())) {
         // SDL's own software renderer, drawing straight into the window's image, costs a
         // fraction of what an OpenGL rasteriser on the processor costs for the same picture.
         renderer_.reset();
@@ -132,8 +143,8 @@ void SdlDisplay::openRenderer() {
 void SdlDisplay::readRefreshRate() {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window_.get());
-    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                       mode.refresh_rate > 0;
+    const bool known =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
     framePeriod_ = std::chrono::seconds(1);
     framePeriod_ /= known ? mode.refresh_rate : kUsualRefreshHz;
 }
@@ -148,8 +159,7 @@ void SdlDisplay::toggleFullscreen() {
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
-SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access,
-                                  bool smooth) {
+SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access, bool smooth) {
     if (texture.texture && texture.size == size) return texture.texture.get();
     texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access,
                                             size.width, size.height));

@@ -25,7 +25,7 @@ struct SdlDeleter {
 
 // Keeps SDL's video running while it lives; throws NoDisplay when there is no display.
 class VideoSubsystem {
-public:
+  public:
     VideoSubsystem();
     ~VideoSubsystem();
     VideoSubsystem(const VideoSubsystem&) = delete;
@@ -35,7 +35,7 @@ public:
 // The window and its picture: the screen as a 4:3 monitor shows it, sharp, with black bars
 // where the window's shape differs. The window keeps its size when the screen mode changes.
 class SdlDisplay {
-public:
+  public:
     // Opens the window; throws NoDisplay when no window can be opened.
     explicit SdlDisplay(const WindowOptions& options);
 
@@ -50,7 +50,7 @@ public:
     // Reads the refresh rate again (the window moved to another display).
     void readRefreshRate();
 
-private:
+  private:
     // A texture that is remade when the size it must have changes.
     struct SizedTexture {
         std::unique_ptr<SDL_Texture, SdlDeleter> texture;

@@ -38,7 +38,9 @@ void paintCursor(const Screen& screen, std::uint32_t* out, int pitch) {
 
 }  // namespace
 
-bool cursorLit(WallTime now) { return now / kCursorBlinkPhase % 2 == 0; }
+bool cursorLit(WallTime now) {
+    return now / kCursorBlinkPhase % 2 == 0;
+}
 
 void paintFrame(const Screen& screen, bool withCursor, std::uint32_t* out, int pitch) {
     const auto& palette = argbPalette();

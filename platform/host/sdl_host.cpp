@@ -29,7 +29,7 @@ constexpr int kPausedWakeMs = 50;
 
 // SDL from the first subsystem to the last. SIGINT and SIGTERM are the host's (StopSignals).
 class SdlLibrary {
-public:
+  public:
     SdlLibrary() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
     ~SdlLibrary() { SDL_Quit(); }
     SdlLibrary(const SdlLibrary&) = delete;
@@ -37,13 +37,12 @@ public:
 };
 
 class SdlHost final : public Host {
-public:
-    SdlHost(const WindowOptions& options, Speaker& speaker)
-        : display_(options), sound_(speaker) {}
+  public:
+    SdlHost(const WindowOptions& options, Speaker& speaker) : display_(options), sound_(speaker) {}
 
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
 
-private:
+  private:
     void serve(const HostView& view, WallTime wall);
     void sleepUntil(const HostView& view, WallTime due);
     void waitWhilePaused(const HostView& view);
@@ -127,8 +126,8 @@ void SdlHost::showIfDue(const Screen& screen, WallTime wall) {
     redraw_ = false;
     // After a vsync wait the refresh has just happened; without one, count from the call.
     const WallTime presented = wallClock();
-    nextFrame_ = std::max(wall + display_.framePeriod(),
-                          presented + display_.framePeriod() - kPresentLead);
+    nextFrame_ =
+        std::max(wall + display_.framePeriod(), presented + display_.framePeriod() - kPresentLead);
 }
 
 void SdlHost::pumpEvents(WallTime wall) {
@@ -141,14 +140,26 @@ void SdlHost::pumpEvents(WallTime wall) {
 
 void SdlHost::handle(const SDL_Event& event, WallTime wall) {
     switch (event.type) {
-        case SDL_QUIT: throw WindowClosed{};
-        case SDL_KEYDOWN: keyDown(event.key, wall); break;
-        case SDL_KEYUP: keys_.released(event.key.keysym.scancode); break;
-        case SDL_TEXTINPUT: keys_.textTyped(event.text.text); break;
-        case SDL_WINDOWEVENT: windowEvent(event.window); break;
+        case SDL_QUIT:
+            throw WindowClosed{};
+        case SDL_KEYDOWN:
+            keyDown(event.key, wall);
+            break;
+        case SDL_KEYUP:
+            keys_.released(event.key.keysym.scancode);
+            break;
+        case SDL_TEXTINPUT:
+            keys_.textTyped(event.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            windowEvent(event.window);
+            break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
-        default: break;
+        case SDL_RENDER_DEVICE_RESET:
+            redraw_ = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -156,12 +167,14 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
     // The window system's repeats are not a PC's: KeyInput repeats held keys itself.
     if (key.repeat || isModifier(key.keysym)) return;
     const WindowCommand command = windowCommandFor(key.keysym);
-    const bool endsPause = paused_ && (command == WindowCommand::None ||
-                                       command == WindowCommand::Pause);
+    const bool endsPause =
+        paused_ && (command == WindowCommand::None || command == WindowCommand::Pause);
     if (endsPause || command != WindowCommand::None) {
         keys_.pressedForWindow();
-        if (endsPause) paused_ = false;
-        else run(command);
+        if (endsPause)
+            paused_ = false;
+        else
+            run(command);
         return;
     }
     keys_.pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);
@@ -169,23 +182,42 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
 
 void SdlHost::windowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; redraw_ = true; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            redraw_ = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: keys_.releaseAll(); break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: display_.readRefreshRate(); break;
-        default: break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            keys_.releaseAll();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            display_.readRefreshRate();
+            break;
+        default:
+            break;
     }
 }
 
 void SdlHost::run(WindowCommand command) {
     switch (command) {
-        case WindowCommand::ToggleFullscreen: display_.toggleFullscreen(); break;
-        case WindowCommand::Screenshot: saveScreenshot(); break;
-        case WindowCommand::Pause: paused_ = true; break;
-        case WindowCommand::None: break;
+        case WindowCommand::ToggleFullscreen:
+            display_.toggleFullscreen();
+            break;
+        case WindowCommand::Screenshot:
+            saveScreenshot();
+            break;
+        case WindowCommand::Pause:
+            paused_ = true;
+            break;
+        case WindowCommand::None:
+            break;
     }
 }
 

@@ -5,20 +5,29 @@ namespace sk {
 std::string namedKeyString(NamedKey key) {
     using namespace std::string_literals;
     switch (key) {
-        case NamedKey::Enter: return "\r";
-        case NamedKey::Escape: return "\x1b";
-        case NamedKey::Backspace: return "\b";
-        case NamedKey::Tab: return "\t";
-        case NamedKey::Up: return "\0H"s;
-        case NamedKey::Down: return "\0P"s;
-        case NamedKey::Left: return "\0K"s;
-        case NamedKey::Right: return "\0M"s;
+        case NamedKey::Enter:
+            return "\r";
+        case NamedKey::Escape:
+            return "\x1b";
+        case NamedKey::Backspace:
+            return "\b";
+        case NamedKey::Tab:
+            return "\t";
+        case NamedKey::Up:
+            return "\0H"s;
+        case NamedKey::Down:
+            return "\0P"s;
+        case NamedKey::Left:
+            return "\0K"s;
+        case NamedKey::Right:
+            return "\0M"s;
     }
     return {};
 }
 
 void KeyInput::pressed(int physicalKey, std::optional<NamedKey> named, WallTime now) {
-    held_ = HeldKey{physicalKey, named ? namedKeyString(*named) : std::string(), now + kRepeatDelay};
+    held_ =
+        HeldKey{physicalKey, named ? namedKeyString(*named) : std::string(), now + kRepeatDelay};
     if (named) typed_.push_back(held_->key);
     textBelongsToHeld_ = !named;
     dropText_ = false;

@@ -19,7 +19,9 @@ PictureRect fourByThree(PixelSize window) {
     return centred(window, window.width, (window.width * 3 + 2) / 4);
 }
 
-int ceilDivide(int a, int b) { return std::max(1, (a + b - 1) / b); }
+int ceilDivide(int a, int b) {
+    return std::max(1, (a + b - 1) / b);
+}
 
 PictureLayout reducedLayout(PixelSize window, const ModeGeometry& mode) {
     const PictureRect picture = fourByThree(window);

@@ -36,8 +36,10 @@ std::vector<SharpScaler::Run> SharpScaler::runs(int screenSize, int factor, int 
         if (run.first == run.second) run.weight = 0;
         const bool same = !result.empty() && result.back().first == run.first &&
                           result.back().second == run.second && result.back().weight == run.weight;
-        if (same) ++result.back().count;
-        else result.push_back(run);
+        if (same)
+            ++result.back().count;
+        else
+            result.push_back(run);
     }
     return result;
 }
@@ -48,8 +50,6 @@ void SharpScaler::configure(PixelSize screen, const PictureLayout& layout) {
     layout_ = layout;
     columns_ = runs(screen.width, layout.factorX, layout.picture.width);
     rows_ = runs(screen.height, layout.factorY, layout.picture.height);
-    widened_.resize(static_cast<std::size_t>(screen.height) *
-                    static_cast<std::size_t>(layout.picture.width));
     mixed_.resize(static_cast<std::size_t>(screen.width));
 }
 
@@ -62,22 +62,22 @@ void SharpScaler::widenRow(const std::uint32_t* row, std::uint32_t* out) const {
 }
 
 void SharpScaler::scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch) {
-    const auto width = static_cast<std::size_t>(layout_.picture.width);
-    auto screenRow = [&](int y) { return pixels + static_cast<std::size_t>(y) * pitch; };
-    for (int y = 0; y < screen_.height; ++y) widenRow(screenRow(y), &widened_[y * width]);
+    const std::size_t rowBytes = static_cast<std::size_t>(layout_.picture.width) * sizeof(*out);
     for (const Run& run : rows_) {
-        // A blended row is blended at the screen's width and then widened, which is the same
-        // picture for a third of the work or less.
+        const std::uint32_t* first = pixels + static_cast<std::size_t>(run.first) * pitch;
+        const std::uint32_t* source = first;
         if (run.weight != 0) {
-            const std::uint32_t* first = screenRow(run.first);
-            const std::uint32_t* second = screenRow(run.second);
-            for (int x = 0; x < screen_.width; ++x) mixed_[x] = blend(first[x], second[x], run.weight);
+            // Blending at the screen's width and then widening makes the same picture for a
+            // fraction of the work.
+            const std::uint32_t* second = pixels + static_cast<std::size_t>(run.second) * pitch;
+            for (int x = 0; x < screen_.width; ++x)
+                mixed_[x] = blend(first[x], second[x], run.weight);
+            source = mixed_.data();
         }
-        const std::uint32_t* source = run.weight == 0 ? &widened_[run.first * width] : nullptr;
-        for (int i = 0; i < run.count; ++i, out += outPitch) {
-            if (source) std::memcpy(out, source, width * sizeof(std::uint32_t));
-            else widenRow(mixed_.data(), out);
-        }
+        widenRow(source, out);
+        for (int i = 1; i < run.count; ++i, out += outPitch)
+            std::memcpy(out + outPitch, out, rowBytes);
+        out += outPitch;
     }
 }
 

@@ -10,16 +10,16 @@ namespace sk {
 // The picture as a graphics card would make it from the two textures, made by the processor
 // for a renderer that draws there: each screen pixel becomes a factorX x factorY block, and the
 // whole is then reduced smoothly (linear) to the picture's size. Most output pixels repeat their
-// neighbour and only those at pixel edges blend, which is what makes it cheap.
+// neighbour and most rows the row above; only those at pixel edges blend, which makes it cheap.
 class SharpScaler {
-public:
+  public:
     // Prepares the sampling of a screen of `screen` pixels for `layout` (at once when unchanged).
     void configure(PixelSize screen, const PictureLayout& layout);
     // Scales `pixels` (`pitch` pixels a row) into `out` (`outPitch` a row), which holds the
     // picture rectangle's size. Pixels are 32-bit, 8 bits a channel.
     void scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch);
 
-private:
+  private:
     // Output pixels in a row (or rows in a column) that sample the screen alike: between two
     // screen pixels, `weight` 256ths of the way to the second.
     struct Run {
@@ -34,8 +34,7 @@ private:
     PixelSize screen_;
     PictureLayout layout_;
     std::vector<Run> columns_, rows_;
-    std::vector<std::uint32_t> widened_;  // every screen row at the picture's width
-    std::vector<std::uint32_t> mixed_;    // two screen rows blended
+    std::vector<std::uint32_t> mixed_;  // two screen rows blended
 };
 
 }  // namespace sk

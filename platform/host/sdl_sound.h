@@ -14,7 +14,7 @@ namespace sk {
 // small delay (the device buffer and a 10 ms margin). Without a device it runs silent and says
 // so once.
 class SdlSound {
-public:
+  public:
     explicit SdlSound(Speaker& speaker);
     ~SdlSound();
     SdlSound(const SdlSound&) = delete;
@@ -25,7 +25,7 @@ public:
     // Holds the device while the machine is paused, so that the sound goes on where it stopped.
     void setPaused(bool paused);
 
-private:
+  private:
     bool open();
 
     Speaker& speaker_;

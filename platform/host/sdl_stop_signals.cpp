@@ -6,7 +6,9 @@ namespace {
 
 volatile std::sig_atomic_t stopSignalled = 0;
 
-void onStopSignal(int) { stopSignalled = 1; }
+void onStopSignal(int) {
+    stopSignalled = 1;
+}
 
 }  // namespace
 
@@ -25,6 +27,8 @@ StopSignals::~StopSignals() {
     sigaction(SIGTERM, &previousTerminate_, nullptr);
 }
 
-bool StopSignals::requested() const { return stopSignalled != 0; }
+bool StopSignals::requested() const {
+    return stopSignalled != 0;
+}
 
 }  // namespace sk

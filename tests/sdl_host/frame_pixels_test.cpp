@@ -1,9 +1,8 @@
-#include "platform/host/sdl_frame_pixels.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/host/sdl_frame_pixels.h"
 #include "platform/palette.h"
 
 namespace sk {

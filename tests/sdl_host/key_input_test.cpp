@@ -1,9 +1,9 @@
-#include "platform/host/sdl_key_input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/host/sdl_key_input.h"
 
 namespace sk {
 namespace {
@@ -36,9 +36,9 @@ struct NamedCase {
 
 TEST(KeyInput, NamedKeysReachTheQueueAsThePcDelivers) {
     const std::vector<NamedCase> cases = {
-        {NamedKey::Enter, "\r"},       {NamedKey::Escape, "\x1b"},   {NamedKey::Backspace, "\b"},
-        {NamedKey::Tab, "\t"},         {NamedKey::Up, "\0H"s},       {NamedKey::Down, "\0P"s},
-        {NamedKey::Left, "\0K"s},      {NamedKey::Right, "\0M"s},
+        {NamedKey::Enter, "\r"},  {NamedKey::Escape, "\x1b"}, {NamedKey::Backspace, "\b"},
+        {NamedKey::Tab, "\t"},    {NamedKey::Up, "\0H"s},     {NamedKey::Down, "\0P"s},
+        {NamedKey::Left, "\0K"s}, {NamedKey::Right, "\0M"s},
     };
     for (const auto& c : cases) {
         KeyInput input;

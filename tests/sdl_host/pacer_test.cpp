@@ -1,6 +1,6 @@
-#include "platform/host/sdl_pacer.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/host/sdl_pacer.h"
 
 namespace sk {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/host/sdl_picture_layout.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "platform/host/sdl_picture_layout.h"
 
 namespace sk {
 namespace {
@@ -36,11 +36,11 @@ TEST(PictureLayout, EveryModeIsAFourByThreePictureSharplyEnlarged) {
     };
     for (const auto& c : cases) {
         const PictureLayout got = layoutPicture(c.window, geometryOf(c.mode), c.wholeNumbersOnly);
-        EXPECT_EQ(got, c.expected) << "mode " << static_cast<int>(c.mode) << " in "
-                                   << c.window.width << "x" << c.window.height << ": got "
-                                   << got.picture.x << "," << got.picture.y << " "
-                                   << got.picture.width << "x" << got.picture.height << " "
-                                   << got.factorX << "x" << got.factorY;
+        EXPECT_EQ(got, c.expected)
+            << "mode " << static_cast<int>(c.mode) << " in " << c.window.width << "x"
+            << c.window.height << ": got " << got.picture.x << "," << got.picture.y << " "
+            << got.picture.width << "x" << got.picture.height << " " << got.factorX << "x"
+            << got.factorY;
     }
 }
 

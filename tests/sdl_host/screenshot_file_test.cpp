@@ -1,5 +1,3 @@
-#include "platform/host/sdl_screenshot_file.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,14 +5,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/sdl_screenshot_file.h"
+
 namespace sk {
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path freshDirectory(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("sk_screenshot_" + std::to_string(::getpid()) + "_" + name);
+    const fs::path dir =
+        fs::temp_directory_path() / ("sk_screenshot_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

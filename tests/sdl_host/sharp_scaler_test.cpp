@@ -1,5 +1,3 @@
-#include "platform/host/sdl_sharp_scaler.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,19 +6,24 @@
 #include <random>
 #include <vector>
 
+#include "platform/host/sdl_sharp_scaler.h"
+
 namespace sk {
 namespace {
 
 using Image = std::vector<std::uint32_t>;
 
-int channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
+int channel(std::uint32_t pixel, int shift) {
+    return static_cast<int>(pixel >> shift & 0xFF);
+}
 
 // The picture as a graphics card makes it: the whole-number enlargement as a texture, sampled
 // linearly at every output pixel's centre.
 Image reference(const Image& screen, PixelSize size, const PictureLayout& layout) {
     const int ew = size.width * layout.factorX, eh = size.height * layout.factorY;
     auto enlarged = [&](int x, int y) {
-        return screen[static_cast<std::size_t>(y / layout.factorY * size.width + x / layout.factorX)];
+        return screen[static_cast<std::size_t>(y / layout.factorY * size.width +
+                                               x / layout.factorX)];
     };
     auto sample = [](double at, int n, int& below, double& t) {
         at = std::clamp(at, 0.0, n - 1.0);
@@ -45,7 +48,8 @@ Image reference(const Image& screen, PixelSize size, const PictureLayout& layout
                                    channel(enlarged(x1, y0), shift) * tx;
                 const double bottom = channel(enlarged(x0, y1), shift) * (1 - tx) +
                                       channel(enlarged(x1, y1), shift) * tx;
-                const auto value = static_cast<std::uint32_t>(std::lround(top * (1 - ty) + bottom * ty));
+                const auto value =
+                    static_cast<std::uint32_t>(std::lround(top * (1 - ty) + bottom * ty));
                 pixel |= value << shift;
             }
             out[static_cast<std::size_t>(y * pw + x)] = pixel;
@@ -122,9 +126,11 @@ TEST(SharpScaler, AnEvenScreenStaysExactlyEven) {
     const ModeGeometry& mode = geometryOf(ScreenMode::Text);
     const PixelSize size{mode.width, mode.height};
     const Image screen(static_cast<std::size_t>(size.width * size.height), 0xFFAA5501u);
-    for (const PixelSize window : {PixelSize{960, 720}, PixelSize{1023, 767}, PixelSize{330, 250}}) {
+    for (const PixelSize window :
+         {PixelSize{960, 720}, PixelSize{1023, 767}, PixelSize{330, 250}}) {
         const PictureLayout layout = layoutPicture(window, mode, false);
-        for (const std::uint32_t pixel : scaled(screen, size, layout)) ASSERT_EQ(pixel, 0xFFAA5501u);
+        for (const std::uint32_t pixel : scaled(screen, size, layout))
+            ASSERT_EQ(pixel, 0xFFAA5501u);
     }
 }
 

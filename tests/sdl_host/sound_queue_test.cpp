@@ -1,9 +1,9 @@
-#include "platform/host/sdl_sound_queue.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "platform/host/sdl_sound_queue.h"
 
 namespace sk {
 namespace {
@@ -18,13 +18,13 @@ struct PlanCase {
 
 TEST(SoundQueue, KeepsTheQueueNearOneBufferAndAMargin) {
     const std::vector<PlanCase> cases = {
-        {800, 96, {0, 0}},                                // steady: left alone
-        {kQueueMargin / 4, 96, {0, 0}},                   // low, not yet dry
-        {0, 96, {kTarget - 96, 0}},                       // ran dry (a stall): refilled
-        {50, 2000, {0, 50 + 2000 - kTarget}},             // dry, then a catch-up: to the target
-        {kTarget + 2 * kQueueMargin - 96, 96, {0, 0}},    // at the upper bound
-        {2000, 96, {0, 96}},                              // overfull: the new sound goes
-        {900, 2000, {0, 900 + 2000 - kTarget}},           // a catch-up: back to the target
+        {800, 96, {0, 0}},                              // steady: left alone
+        {kQueueMargin / 4, 96, {0, 0}},                 // low, not yet dry
+        {0, 96, {kTarget - 96, 0}},                     // ran dry (a stall): refilled
+        {50, 2000, {0, 50 + 2000 - kTarget}},           // dry, then a catch-up: to the target
+        {kTarget + 2 * kQueueMargin - 96, 96, {0, 0}},  // at the upper bound
+        {2000, 96, {0, 96}},                            // overfull: the new sound goes
+        {900, 2000, {0, 900 + 2000 - kTarget}},         // a catch-up: back to the target
     };
     for (const auto& c : cases) {
         EXPECT_EQ(planQueue(c.queued, c.incoming, kBuffer), c.expected)
