@@ -252,6 +252,16 @@ TEST_F(Keys, EmptyLineGivesZeroAndTextIsKeptAsTyped) {
     EXPECT_EQ(row(2), "Sound y/nNo");
 }
 
+TEST_F(Keys, FailureScreenShowsTheMessageAndWaitsForAnyKey) {
+    start("500 x\n");
+    machine->setScreenMode(13);
+    machine->printText("12", LineEnd::Stay);
+    machine->showFailure(kFileNotFound);
+    EXPECT_EQ(row(2), "File not found");
+    EXPECT_EQ(row(3), "Hit any key to return to system");
+    EXPECT_GE(machine->now(), 500 * kMillisecond);
+}
+
 using Time = MachineFixture;
 
 TEST_F(Time, TimerFiresOnceASecondAfterArming) {
