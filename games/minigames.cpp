@@ -7,7 +7,9 @@
 namespace sk {
 
 FrameRoutine frameRoutineFor(float currentGame, MinigameValues& values) {
-    switch (roundHalfEven(currentGame)) {
+    // Only a whole number names a minigame.
+    const int game = currentGame == floorOf(currentGame) ? roundHalfEven(currentGame) : 0;
+    switch (game) {
         case 1:
             return matressHoppingFrame;
         case 2:

@@ -13,12 +13,14 @@ namespace sk {
 namespace {
 
 constexpr const char* kTitle = "SKORDAVANE PELVOX ZEVIDOZO$!!!";
+constexpr const char* kNoDisplay = "no display to open the window on";
+constexpr const char* kUseHeadless = "use --headless to run without a window";
 // Displays that do not say their refresh rate are taken to run at this.
 constexpr int kUsualRefreshHz = 60;
 
 [[noreturn]] void noDisplay(const std::string& what) {
-    throw NoDisplay("no display to open the window on (" + what + ": " + SDL_GetError() +
-                    "); use --headless to run without a window");
+    throw NoDisplay(std::string(kNoDisplay) + " (" + what + ": " + SDL_GetError() + "); " +
+                    kUseHeadless);
 }
 
 // Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe and the like, as on a
@@ -92,9 +94,7 @@ VideoSubsystem::VideoSubsystem() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay("no video");
     if (showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw NoDisplay(
-            "no display to open the window on; use --headless to run without a "
-            "window");
+        throw NoDisplay(std::string(kNoDisplay) + "; " + kUseHeadless);
     }
 }
 
@@ -135,9 +135,8 @@ void SdlDisplay::openRenderer() {
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) noDisplay("no renderer");
     SDL_RendererInfo info;
-    const bool known = SDL_GetRendererInfo(renderer_.get(), &info) == 0;
-    vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    processorScaling_ = known && std::strcmp(info.name, "software") == 0;
+    processorScaling_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 void SdlDisplay::readRefreshRate() {

@@ -43,8 +43,6 @@ class SdlDisplay {
     void show(const Screen& screen, bool withCursor);
     void toggleFullscreen();
     bool minimised() const;
-    // Whether presenting waits for the display's refresh.
-    bool hasVsync() const { return vsync_; }
     // Time between two refreshes of the display the window is on.
     WallTime framePeriod() const { return framePeriod_; }
     // Reads the refresh rate again (the window moved to another display).
@@ -72,7 +70,6 @@ class SdlDisplay {
     SizedTexture enlarged_;  // its whole-number enlargement, reduced smoothly when drawn
     SizedTexture picture_;   // the finished picture, from the processor's scaler
     bool integerScaling_ = false;
-    bool vsync_ = false;
     bool processorScaling_ = false;  // the renderer draws with the processor
     WallTime framePeriod_{};
     SharpScaler scaler_;

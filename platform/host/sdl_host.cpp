@@ -65,6 +65,8 @@ class SdlHost final : public Host {
     WallTime nextService_{};
     WallTime nextFrame_{};
     std::uint64_t shownVersion_ = 0;
+    std::vector<std::uint8_t> shownPixels_;
+    ScreenMode shownMode_ = ScreenMode::Text;
     bool shownCursor_ = false;
     bool redraw_ = true;
     bool paused_ = false;
@@ -101,6 +103,8 @@ void SdlHost::sleepUntil(const HostView& view, WallTime due) {
     }
 }
 
+// While paused or minimised the machine stands still and the sound holds; afterwards machine
+// time goes on in step from the moment it resumes.
 void SdlHost::waitWhilePaused(const HostView& view) {
     sound_.setPaused(true);
     while (halted()) {
@@ -120,8 +124,14 @@ void SdlHost::showIfDue(const Screen& screen, WallTime wall) {
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
     if (!redraw_ && screen.version() == shownVersion_ && cursor == shownCursor_) return;
     if (wall < nextFrame_) return;
-    display_.show(screen, cursor);
     shownVersion_ = screen.version();
+    // Screens such as the menu redraw the same picture pass after pass: nothing to show then.
+    if (!redraw_ && cursor == shownCursor_ && screen.mode() == shownMode_ &&
+        screen.pixels() == shownPixels_)
+        return;
+    display_.show(screen, cursor);
+    shownPixels_ = screen.pixels();
+    shownMode_ = screen.mode();
     shownCursor_ = cursor;
     redraw_ = false;
     // After a vsync wait the refresh has just happened; without one, count from the call.
@@ -167,14 +177,15 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
     // The window system's repeats are not a PC's: KeyInput repeats held keys itself.
     if (key.repeat || isModifier(key.keysym)) return;
     const WindowCommand command = windowCommandFor(key.keysym);
-    const bool endsPause =
-        paused_ && (command == WindowCommand::None || command == WindowCommand::Pause);
-    if (endsPause || command != WindowCommand::None) {
+    // Any key but a window command ends a pause, and goes no further.
+    if (paused_ && (command == WindowCommand::None || command == WindowCommand::Pause)) {
         keys_.pressedForWindow();
-        if (endsPause)
-            paused_ = false;
-        else
-            run(command);
+        paused_ = false;
+        return;
+    }
+    if (command != WindowCommand::None) {
+        keys_.pressedForWindow();
+        run(command);
         return;
     }
     keys_.pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);

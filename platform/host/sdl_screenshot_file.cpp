@@ -41,7 +41,12 @@ std::filesystem::path saveNumberedScreenshot(const Screen& screen,
     for (int number = 1; number <= kLastNumber; ++number) {
         const std::filesystem::path path = numberedName(directory, number);
         if (!claim(path)) continue;
-        writeScreenshot(screen, path.string());
+        try {
+            writeScreenshot(screen, path.string());
+        } catch (...) {
+            std::filesystem::remove(path);  // no half-written file under a claimed name
+            throw;
+        }
         return path;
     }
     throw std::runtime_error("no free screenshot name left in " + directory.string());

@@ -22,6 +22,10 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 }  // namespace
 
+bool SharpScaler::samplesAlike(const Run& a, const Run& b) {
+    return a.first == b.first && a.second == b.second && a.weight == b.weight;
+}
+
 std::vector<SharpScaler::Run> SharpScaler::runs(int screenSize, int factor, int pictureSize) {
     const int enlarged = screenSize * factor;
     const double step = static_cast<double>(enlarged) / pictureSize;
@@ -34,12 +38,11 @@ std::vector<SharpScaler::Run> SharpScaler::runs(int screenSize, int factor, int 
         Run run{below / factor, above / factor,
                 static_cast<std::uint32_t>(std::lround((at - below) * 256)), 1};
         if (run.first == run.second) run.weight = 0;
-        const bool same = !result.empty() && result.back().first == run.first &&
-                          result.back().second == run.second && result.back().weight == run.weight;
-        if (same)
+        if (!result.empty() && samplesAlike(result.back(), run)) {
             ++result.back().count;
-        else
+        } else {
             result.push_back(run);
+        }
     }
     return result;
 }
@@ -70,14 +73,14 @@ void SharpScaler::scale(const std::uint32_t* pixels, int pitch, std::uint32_t* o
             // Blending at the screen's width and then widening makes the same picture for a
             // fraction of the work.
             const std::uint32_t* second = pixels + static_cast<std::size_t>(run.second) * pitch;
-            for (int x = 0; x < screen_.width; ++x)
+            for (int x = 0; x < screen_.width; ++x) {
                 mixed_[x] = blend(first[x], second[x], run.weight);
+            }
             source = mixed_.data();
         }
         widenRow(source, out);
-        for (int i = 1; i < run.count; ++i, out += outPitch)
-            std::memcpy(out + outPitch, out, rowBytes);
-        out += outPitch;
+        for (int i = 1; i < run.count; ++i) std::memcpy(out + i * outPitch, out, rowBytes);
+        out += run.count * outPitch;
     }
 }
 

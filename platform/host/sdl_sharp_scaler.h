@@ -28,6 +28,8 @@ class SharpScaler {
         int count;
     };
 
+    // Whether two runs sample the screen the same way.
+    static bool samplesAlike(const Run& a, const Run& b);
     static std::vector<Run> runs(int screenSize, int factor, int pictureSize);
     void widenRow(const std::uint32_t* row, std::uint32_t* out) const;
 
