@@ -1,18 +1,19 @@
 // The sound a run writes with --audio-out: tones and a tune through the machine, rendered to a
 // WAV file, must have the pitches and lengths the game asked for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
 #include "platform/tone_synth.h"
+#include "tests/support/temporary_path.h"
 
 namespace sk {
 namespace {
@@ -26,16 +27,19 @@ std::vector<std::int16_t> readWavSamples(const std::string& path) {
 }
 
 // Where the sound is: the first and last sample louder than a whisper within [from, to).
-std::pair<double, double> soundingSpan(const std::vector<std::int16_t>& samples, double from, double to) {
+std::pair<double, double> soundingSpan(const std::vector<std::int16_t>& samples, double from,
+                                       double to) {
     const auto first = static_cast<std::size_t>(from * ToneSynth::kSampleRate);
-    const auto last = std::min(samples.size(), static_cast<std::size_t>(to * ToneSynth::kSampleRate));
+    const auto last =
+        std::min(samples.size(), static_cast<std::size_t>(to * ToneSynth::kSampleRate));
     std::size_t begin = last, end = first;
     for (std::size_t i = first; i < last; ++i) {
         if (std::abs(samples[i]) < 500) continue;
         begin = std::min(begin, i);
         end = i;
     }
-    return {static_cast<double>(begin) / ToneSynth::kSampleRate, static_cast<double>(end) / ToneSynth::kSampleRate};
+    return {static_cast<double>(begin) / ToneSynth::kSampleRate,
+            static_cast<double>(end) / ToneSynth::kSampleRate};
 }
 
 // The pitch between two times, from the upward zero crossings.
@@ -54,19 +58,19 @@ double pitchBetween(const std::vector<std::int16_t>& samples, double from, doubl
 }
 
 TEST(AudioOut, TonesAndTunesHaveTheirPitchesAndLengths) {
-    const auto path = std::filesystem::temp_directory_path() / ("skordavane-audio-" + std::to_string(::getpid()) + ".wav");
+    const std::string path = test::temporaryPath("audio.wav");
     {
         HeadlessHost host;
         Speaker speaker;
         MachineSetup setup;
-        setup.audioOutPath = path.string();
+        setup.audioOutPath = path;
         Machine machine(host, speaker, setup);
-        machine.tone(440, 18.2f);            // 400 units: one second
-        machine.tone(1000, 9.1f);            // 200 units: half a second, right after
+        machine.tone(440, 18.2f);             // 400 units: one second
+        machine.tone(1000, 9.1f);             // 200 units: half a second, right after
         machine.playTune("T120 O3 L4 MN A");  // half a second, 7/8 of it sounding
         machine.finishRun();
     }
-    const auto samples = readWavSamples(path.string());
+    const auto samples = readWavSamples(path);
     std::filesystem::remove(path);
     ASSERT_GE(samples.size(), static_cast<std::size_t>(2.0 * ToneSynth::kSampleRate));
     EXPECT_NEAR(pitchBetween(samples, 0.1, 0.9), 440, 2);

@@ -19,8 +19,14 @@ TEST(KeyScript, ReadsTimesKeysNamesAndTexts) {
     ASSERT_TRUE(script.clockSeconds);
     EXPECT_EQ(*script.clockSeconds, 7 * 3600 + 30 * 60 + 5);
     const std::vector<std::pair<std::int64_t, std::string>> expected = {
-        {100, "n"}, {150, "\r"}, {1500, "a"}, {1500, "b"}, {1500, " "},
-        {1500, "c"}, {1500, std::string("\0H", 2)}, {2000, "+"}};
+        {100, "n"},
+        {150, "\r"},
+        {1500, "a"},
+        {1500, "b"},
+        {1500, " "},
+        {1500, "c"},
+        {1500, std::string("\0H", 2)},
+        {2000, "+"}};
     ASSERT_EQ(script.events.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(script.events[i].millisecond, expected[i].first) << i;

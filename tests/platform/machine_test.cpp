@@ -39,8 +39,8 @@ using Text = MachineFixture;
 
 TEST_F(Text, PrintsNumbersWithSignAndTrailingSpace) {
     machine->setScreenMode(13);
-    const std::pair<float, const char*> cases[] = {{0, " 0 "}, {-3, "-3 "}, {2.5f, " 2.5 "}, {0.5f, " .5 "},
-                                                   {12345678, " 1.234568E+07 "}};
+    const std::pair<float, const char*> cases[] = {
+        {0, " 0 "}, {-3, "-3 "}, {2.5f, " 2.5 "}, {0.5f, " .5 "}, {12345678, " 1.234568E+07 "}};
     for (const auto& [value, text] : cases) {
         machine->locate(22, 20);
         machine->printNumber(value, LineEnd::Stay);
@@ -228,7 +228,9 @@ TEST_F(Keys, ExtendedKeysAreCharacterZeroAndTheScanCode) {
 }
 
 TEST_F(Keys, LineInputEditsAndRetriesTextThatIsNotANumber) {
-    start("10 \"1x\"\n20 Backspace\n30 Backspace\n40 \"ab\"\n50 Enter\n60 \"40000\"\n70 Enter\n80 \"-7\"\n90 Enter\n");
+    start(
+        "10 \"1x\"\n20 Backspace\n30 Backspace\n40 \"ab\"\n50 Enter\n60 \"40000\"\n70 Enter\n80 "
+        "\"-7\"\n90 Enter\n");
     machine->setScreenMode(13);
     std::int16_t value = 0;
     machine->inputLine("?", value);

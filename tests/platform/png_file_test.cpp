@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/temporary_path.h"
+
 namespace sk {
 namespace {
 
@@ -65,7 +67,7 @@ std::array<Rgb, 256> testPalette() {
 }
 
 TEST(PngFile, WritesAnIndexedImageWithItsPaletteAndPixels) {
-    const std::string path = testing::TempDir() + "indexed.png";
+    const std::string path = test::temporaryPath("indexed.png");
     const auto palette = testPalette();
     writeIndexedPng(path, 5, 3, kPixels.data(), palette, 5, 6);
     const DecodedPng d = decode(path);
@@ -93,7 +95,7 @@ class PngAspect : public testing::TestWithParam<AspectCase> {};
 // A pixel taller than it is wide packs more pixels into a unit across than down.
 TEST_P(PngAspect, PhysicalChunkHoldsThePixelShape) {
     const AspectCase c = GetParam();
-    const std::string path = testing::TempDir() + "aspect.png";
+    const std::string path = test::temporaryPath("aspect.png");
     writeIndexedPng(path, 5, 3, kPixels.data(), testPalette(), c.aspectX, c.aspectY);
     const DecodedPng d = decode(path);
     EXPECT_EQ(d.ppuX, c.ppuX);
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PngAspect,
                                          AspectCase{5, 4, 4, 5}));  // wider than tall
 
 TEST(PngFile, AnUnwritablePathNamesThePathAndTheReason) {
-    const std::string path = testing::TempDir() + "no_such_directory/shot.png";
+    const std::string path = test::temporaryPath("no_such_directory") + "/shot.png";
     try {
         writeIndexedPng(path, 5, 3, kPixels.data(), testPalette(), 5, 6);
         FAIL() << "wrote " << path;
@@ -126,7 +128,7 @@ TEST(PngFile, AFullDiskNamesThePathAndTheReason) {
 }
 
 TEST(PngFile, AnImageLibpngRefusesNamesThePathAndLibpngsReason) {
-    const std::string path = testing::TempDir() + "empty.png";
+    const std::string path = test::temporaryPath("empty.png");
     try {
         writeIndexedPng(path, 0, 3, kPixels.data(), testPalette(), 5, 6);
         FAIL() << "wrote an image without width";

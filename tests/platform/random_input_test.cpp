@@ -1,11 +1,11 @@
 // Random text thrown at everything that reads outside input: each must either accept it or refuse
 // it with its own error, never crash, hang or fail some other way. Run under the sanitizers in CI.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/sprite_string.h"
 #include "platform/tune_string.h"
+#include "tests/support/temporary_path.h"
 
 namespace sk {
 namespace {
@@ -48,7 +49,8 @@ TEST(RandomInput, TuneStringsArePlayedOrRefused) {
     std::mt19937 random(2);
     TuneState state;
     for (int i = 0; i < kRounds; ++i) {
-        const std::string text = randomText(random, "ABCDEFGOLTPMNSabcdefgoltpmns0123456789 #+-.<>", 40);
+        const std::string text =
+            randomText(random, "ABCDEFGOLTPMNSabcdefgoltpmns0123456789 #+-.<>", 40);
         try {
             for (const auto& note : performTune(parseTune(text), state)) {
                 EXPECT_GE(note.soundUnits, 0);
@@ -94,7 +96,7 @@ struct MachineOnRandomInput : ::testing::Test {
 TEST_F(MachineOnRandomInput, ScoreFilesAreReadOrRefusedAndNeverChanged) {
     std::mt19937 random(5);
     Machine machine(host, speaker, MachineSetup{});
-    const auto path = std::filesystem::temp_directory_path() / ("skordavane-random-" + std::to_string(::getpid()));
+    const std::filesystem::path path = test::temporaryPath("SPSav.dat");
     for (int i = 0; i < 500; ++i) {
         const std::string text = randomText(random, "0123456789,.-E+ \r\n", 120);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -103,7 +105,8 @@ TEST_F(MachineOnRandomInput, ScoreFilesAreReadOrRefusedAndNeverChanged) {
             ASSERT_TRUE(numbers);
             EXPECT_EQ(numbers->size(), 8u);
         } catch (const MachineFailure& failure) {
-            EXPECT_NE(std::string(failure.what()).find(path.string()), std::string::npos) << failure.what();
+            EXPECT_NE(std::string(failure.what()).find(path.string()), std::string::npos)
+                << failure.what();
         }
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
@@ -119,7 +122,11 @@ TEST_F(MachineOnRandomInput, LineInputTakesAnyKeysUntilANumber) {
             std::string typed = randomText(random, "0123456789-.ab ", 3);
             std::erase_if(typed, [](char c) { return c < ' ' || c >= 127 || c == '"'; });
             if (!typed.empty()) script += "+1 \"" + typed + "\"\n";
-            script += std::string("+1 ") + (key % 7 == 0 ? "Enter" : key % 5 == 0 ? "Backspace" : "Left") + "\n";
+            script += std::string("+1 ") +
+                      (key % 7 == 0   ? "Enter"
+                       : key % 5 == 0 ? "Backspace"
+                                      : "Left") +
+                      "\n";
         }
         script += "+1 Enter\n+1 \"5\"\n+1 Enter\n";  // an empty line always ends it
         MachineSetup setup;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/temporary_path.h"
+
 namespace sk {
 namespace {
 
@@ -58,7 +60,7 @@ std::vector<std::int16_t> both() {
 }
 
 TEST(WavFile, CloseCompletesTheHeaderAroundAllAppendedSamples) {
-    const std::string path = testing::TempDir() + "wav_close.wav";
+    const std::string path = test::temporaryPath("wav_close.wav");
     WavFile wav(path, 48000);
     wav.append(kFirst);
     wav.append({});
@@ -68,7 +70,7 @@ TEST(WavFile, CloseCompletesTheHeaderAroundAllAppendedSamples) {
 }
 
 TEST(WavFile, DestructorCompletesAFileNeverClosed) {
-    const std::string path = testing::TempDir() + "wav_destructor.wav";
+    const std::string path = test::temporaryPath("wav_destructor.wav");
     {
         WavFile wav(path, 22050);
         wav.append(kFirst);
@@ -78,13 +80,13 @@ TEST(WavFile, DestructorCompletesAFileNeverClosed) {
 }
 
 TEST(WavFile, AFileWithoutSamplesIsStillValid) {
-    const std::string path = testing::TempDir() + "wav_empty.wav";
+    const std::string path = test::temporaryPath("wav_empty.wav");
     WavFile(path, 48000).close();
     expectWav(readFile(path), 48000, {});
 }
 
 TEST(WavFile, AnUnwritablePathNamesThePathAndTheReason) {
-    const std::string path = testing::TempDir() + "no_such_directory/out.wav";
+    const std::string path = test::temporaryPath("no_such_directory") + "/out.wav";
     try {
         WavFile wav(path, 48000);
         FAIL() << "opened " << path;

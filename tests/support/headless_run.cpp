@@ -15,7 +15,6 @@
 
 namespace sk::test {
 
-
 RunResult runHeadless(const RunSetup& setup) {
     RunResult result;
     result.scoreFile = setup.scoreFile.empty() ? temporaryPath("SPSav.dat") : setup.scoreFile;
@@ -44,15 +43,6 @@ RunResult runHeadless(const RunSetup& setup) {
     result.tones = log.tones;
     result.endMs = machine.now() / kMillisecond;
     return result;
-}
-
-std::string temporaryPath(const std::string& name) {
-    static std::atomic<int> counter{0};
-    const auto directory =
-        std::filesystem::temp_directory_path() /
-        ("skordavane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(directory);
-    return (directory / name).string();
 }
 
 std::string readFile(const std::string& path) {

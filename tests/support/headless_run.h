@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "shell/program.h"
+#include "tests/support/temporary_path.h"
 
 namespace sk::test {
 
@@ -35,9 +36,6 @@ struct RunResult {
 
 // Runs the program on the headless host from start-up to its end (or the stop time).
 RunResult runHeadless(const RunSetup& setup);
-
-// A fresh path in a temporary directory of this test run.
-std::string temporaryPath(const std::string& name);
 
 // Reads a whole file ("" when it does not exist).
 std::string readFile(const std::string& path);

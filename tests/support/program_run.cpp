@@ -14,7 +14,8 @@ ProgramRun runProgram(const std::string& arguments) {
     const std::string command = std::string(SKORDAVANE_BINARY) + " " + arguments + " </dev/null >" +
                                 quoted(outputFile) + " 2>" + quoted(errorFile);
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outputFile), readFile(errorFile)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outputFile),
+            readFile(errorFile)};
 }
 
 std::string quoted(const std::string& path) {
