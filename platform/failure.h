@@ -13,7 +13,6 @@ class MachineFailure : public std::runtime_error {
 
 // The messages that the game's operations can meet.
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
-inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
 
 // The run ends as if the computer were switched off: nothing is saved.

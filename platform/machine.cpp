@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "platform/cost_table.h"
 #include "platform/failure.h"
@@ -420,7 +421,13 @@ std::optional<std::string> nextItem(std::istream& in) {
     if (c == EOF) return std::nullopt;
     std::string item;
     while (c != EOF && !isSeparator(c)) {
-        if (item.size() < kLongestItem) item += static_cast<char>(c);
+        item += static_cast<char>(c);
+        // No number is this long: keep enough to show, and never take it for one.
+        if (item.size() > kLongestItem) {
+            item.replace(kLongestItem, std::string::npos, "...");
+            while (c != EOF && !isSeparator(c)) c = in.get();
+            return item;
+        }
         c = in.get();
     }
     return item;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace sk {
 
@@ -23,7 +24,9 @@ std::int16_t toInt16Saturated(float value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-float floorOf(float value) { return std::floor(value); }
+float floorOf(float value) {
+    return std::floor(value);
+}
 
 namespace {
 
@@ -57,7 +60,7 @@ std::string exponentForm(const std::string& digits, int exponent) {
 
 std::string formatNumber(float value) {
     if (value == 0.0f || std::isnan(value)) return "0";
-    if (std::isinf(value)) return value < 0 ? "-1.701412E+38" : "1.701412E+38";
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
     char scientific[32];
     std::snprintf(scientific, sizeof scientific, "%.6e", std::fabs(static_cast<double>(value)));
     std::string digits{scientific[0]};

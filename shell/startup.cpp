@@ -17,9 +17,9 @@ StartupResult measure(Machine& machine, ShellState& shell) {
         if (machine.secondTimerFired()) return StartupResult::Calibrated;
         machine.printNumber(shell.calibrationCount, LineEnd::Newline);
         if (machine.secondTimerFired()) return StartupResult::Calibrated;
-        const std::string key = machine.pollKey();
+        // Reading the key and testing it for Esc are one step: the timer cannot come between.
+        if (machine.pollKey() == chr(27)) return StartupResult::Escaped;
         if (machine.secondTimerFired()) return StartupResult::Calibrated;
-        if (key == chr(27)) return StartupResult::Escaped;
     }
 }
 

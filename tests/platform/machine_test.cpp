@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/cost_table.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
+#include "tests/support/temporary_path.h"
 #include "tests/support/tone_log.h"
 
 namespace sk {
@@ -258,7 +261,7 @@ TEST_F(Keys, FailureScreenShowsTheMessageAndWaitsForAnyKey) {
     start("500 x\n");
     machine->setScreenMode(13);
     machine->printText("12", LineEnd::Stay);
-    machine->showFailure(kFileNotFound);
+    machine->showFailure("File not found");
     EXPECT_EQ(row(2), "File not found");
     EXPECT_EQ(row(3), "Hit any key to return to system");
     EXPECT_GE(machine->now(), 500 * kMillisecond);
@@ -303,6 +306,24 @@ TEST_F(Time, ClockHasTickResolution) {
     const float seconds = clocked.secondsSinceMidnight();
     EXPECT_GE(seconds, 3600 - 1 / 18.2f);
     EXPECT_LE(seconds, 3600.0f);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST_F(MachineFixture, ScoreFileItemTooLongForANumberIsRefused) {
+    const std::string path = test::temporaryPath("SPSav.dat");
+    std::ofstream(path, std::ios::binary) << "0." << std::string(100, '0') << "x,0,0,0,0,0,0,0\r\n";
+    try {
+        machine->readNumbers(path, 8);
+        ADD_FAILURE() << "accepted an overlong item";
+    } catch (const MachineFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("is not a number"), std::string::npos)
+            << failure.what();
+    }
 }
 
 }  // namespace
