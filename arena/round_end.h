@@ -14,6 +14,10 @@ void printGameOver(Machine& machine);
 // 10, `column` and `stored` becomes the new best; then the game waits for Enter.
 void roundEnd(Round& round, int game, float offered, float stored, int column);
 
+// The last step of a frame routine: the round end once the game is over (Over), otherwise
+// nothing (Playing).
+RoundStatus endRoundIfOver(Round& round, int game, float offered, float stored, int column);
+
 // Waits for a line typed at the text cursor, whose value nothing uses: the player presses Enter.
 void waitForEnter(Machine& machine);
 

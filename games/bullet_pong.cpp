@@ -157,10 +157,8 @@ RoundStatus bulletPongFrame(Round& round) {
     bounceOffWalls(round, court, ball);
     testLoss(round, court, ball);
     printScore(round);
-    if (arena.gameOver != 1) return RoundStatus::Playing;
     const float score = arena.roundScores[kGame];
-    roundEnd(round, kGame, score, score, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, score, score, kMessageColumn);
 }
 
 }  // namespace sk

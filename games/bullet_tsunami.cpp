@@ -90,11 +90,9 @@ RoundStatus bulletTsunamiFrame(Round& round, BulletTsunamiValues& own) {
     float& survivalTime = arena.roundScores[kGame];
     printSurvivalTime(round.machine, survivalTime);
     survivalTime += (level / 5 + 1) / 10;
-    if (arena.gameOver != 1) return RoundStatus::Playing;
     // The best is kept whole, but a time just above it still counts as beating it.
     const auto best = static_cast<float>(roundHalfEven(survivalTime));
-    roundEnd(round, kGame, survivalTime, best, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, survivalTime, best, kMessageColumn);
 }
 
 }  // namespace sk

@@ -123,10 +123,8 @@ RoundStatus gotCheeseFrame(Round& round, GotCheeseValues& own) {
     drawAndCatch(round, own);
     if (arena.scratchD >= kMissesToEnd) gameOverSequence(round);
     printCounters(round);
-    if (arena.gameOver != 1) return RoundStatus::Playing;
     const float score = arena.roundScores[kGame];
-    roundEnd(round, kGame, score, score, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, score, score, kMessageColumn);
 }
 
 }  // namespace sk

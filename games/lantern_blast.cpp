@@ -98,10 +98,8 @@ RoundStatus lanternBlastFrame(Round& round, LanternBlastValues& own) {
     }
     testHits(round, own, lanterns);
     if (arena.scratchD == kLastUpdate) gameOverSequence(round);
-    if (arena.gameOver != 1) return RoundStatus::Playing;
     const float lanternScore = arena.roundScores[kGame];
-    roundEnd(round, kGame, lanternScore, lanternScore, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, lanternScore, lanternScore, kMessageColumn);
 }
 
 }  // namespace sk

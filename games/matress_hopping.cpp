@@ -191,9 +191,7 @@ RoundStatus matressHoppingFrame(Round& round) {
     if (arena.shot2X > kRopeX) winStage(round, stage);
     printLevel(round.machine, stage.stagesWon);
     if (arena.playerY > kSpikesY) gameOverSequence(round);
-    if (arena.gameOver != 1) return RoundStatus::Playing;
-    roundEnd(round, kGame, stage.stagesWon, stage.stagesWon, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, stage.stagesWon, stage.stagesWon, kMessageColumn);
 }
 
 }  // namespace sk

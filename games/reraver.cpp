@@ -108,8 +108,7 @@ RoundStatus reraverFrame(Round& round, ReraverValues& own) {
     if (arena.scratchD >= kShots) gameOverSequence(round);
     if (arena.gameOver != 1) return RoundStatus::Playing;
     const float average = averageOf(arena);
-    roundEnd(round, kGame, average, average, kMessageColumn);
-    return RoundStatus::Over;
+    return endRoundIfOver(round, kGame, average, average, kMessageColumn);
 }
 
 }  // namespace sk
