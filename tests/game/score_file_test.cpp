@@ -63,6 +63,8 @@ TEST_F(ScoreFile, AFileThatIsNotEightNumbersStopsTheLoadAndIsLeftAsItWas) {
         {"", "Input past end of file"},
         {"1,2,3\r\n", "Input past end of file"},
         {"1,2,x,4,5,6,7,8\r\n", "not a number"},
+        {"\x89PNG\r\n\x1a\n\x7f\x02\x03", "not a number"},
+        {"7,7,7,7,7,7,7\r\n", "holds 7 of its 8 numbers"},
     };
     for (const Case& c : cases) {
         writeFile(state.scoreFileName, c.content);
@@ -76,6 +78,28 @@ TEST_F(ScoreFile, AFileThatIsNotEightNumbersStopsTheLoadAndIsLeftAsItWas) {
         }
         EXPECT_EQ(readFile(state.scoreFileName), c.content);
     }
+}
+
+TEST_F(ScoreFile, AHugeFileIsReadOnlyAsFarAsItsEightNumbers) {
+    const std::string huge = "1,2,3,4,5,6,7,8\r\n" + std::string(20'000'000, '9');
+    writeFile(state.scoreFileName, huge);
+    load();
+    EXPECT_EQ(shared.highScores, (Scores{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    writeFile(state.scoreFileName, std::string(20'000'000, '9'));
+    EXPECT_THROW(load(), MachineFailure);
+    EXPECT_EQ(readFile(state.scoreFileName).size(), 20'000'000u);
+}
+
+TEST_F(ScoreFile, ADirectoryInItsPlaceIsNeitherReadNorReplaced) {
+    std::filesystem::create_directory(state.scoreFileName);
+    try {
+        load();
+        ADD_FAILURE() << "loaded a directory";
+    } catch (const MachineFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find(state.scoreFileName), std::string::npos);
+    }
+    EXPECT_THROW(save(), MachineFailure);
+    EXPECT_TRUE(std::filesystem::is_directory(state.scoreFileName));
 }
 
 TEST_F(ScoreFile, WritesOneLineInTheFormOfPrintedNumbers) {
