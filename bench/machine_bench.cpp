@@ -7,6 +7,7 @@
 
 #include "arena/arena.h"
 #include "arena/arena_sprites.h"
+#include "games/minigames.h"
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
 #include "platform/sprite_string.h"
@@ -18,9 +19,19 @@ using namespace sk;
 struct BenchMachine {
     HeadlessHost host;
     Speaker speaker;
-    Machine machine{host, speaker, MachineSetup{}};
-    BenchMachine() { machine.setScreenMode(13); }
+    Machine machine;
+    explicit BenchMachine(MachineSetup setup = {}) : machine(host, speaker, std::move(setup)) {
+        machine.setScreenMode(13);
+    }
 };
+
+// Enter twice a second for a machine day: it ends each round end's wait, and does nothing in a
+// round.
+MachineSetup enterEveryHalfSecond() {
+    MachineSetup setup;
+    for (std::int64_t ms = 500; ms < 24 * 3600 * 1000; ms += 500) setup.keys.push_back({ms, "\r"});
+    return setup;
+}
 
 // One pass of the arena's fixed scenery, as every frame-loop pass draws it.
 void sceneryPass(Machine& machine, float playerY) {
@@ -67,28 +78,40 @@ void BM_PrintNumberScrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintNumberScrolling);
 
-// A round in the bare arena at the speed factor that start-up measures: how many updates fit in a
-// machine second, and how many machine seconds a wall second computes.
+// A round of minigame N (0: the bare arena) at the speed factor that start-up measures: how many
+// updates fit in a machine second, and how many machine seconds a wall second computes. Sound is
+// off, and a round that ends is started again.
 void BM_ArenaRound(benchmark::State& state) {
-    BenchMachine bench;
+    BenchMachine bench(enterEveryHalfSecond());
     SharedState shared;
     ArenaState arena;
-    shared.speedFactor = static_cast<float>(state.range(0));
+    MinigameValues minigames;
+    shared.speedFactor = 42;
+    shared.soundOff = 10;
+    shared.level = 1;
+    shared.currentGame = static_cast<float>(state.range(0));
     Round round{bench.machine, shared, arena};
-    setUpRound(round);
+    const FrameRoutine minigame = frameRoutineFor(shared.currentGame, minigames);
     long updates = 0;
-    const FrameRoutine countUpdates = [&](Round&) {
+    bool roundOver = true;
+    const FrameRoutine countUpdates = [&](Round& r) {
         ++updates;
-        return RoundStatus::Playing;
+        const RoundStatus status = minigame(r);
+        roundOver = status == RoundStatus::Over;
+        return status;
     };
     const MachineTime start = bench.machine.now();
-    for (auto _ : state) runPass(round, countUpdates);
+    for (auto _ : state) {
+        if (roundOver) setUpRound(round);
+        roundOver = false;
+        runPass(round, countUpdates);
+    }
     const double machineSeconds = static_cast<double>(bench.machine.now() - start) / kSecond;
     state.counters["updates per machine s"] = static_cast<double>(updates) / machineSeconds;
     state.counters["machine s per wall s"] =
         benchmark::Counter(machineSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ArenaRound)->Arg(42);
+BENCHMARK(BM_ArenaRound)->DenseRange(0, 8);
 
 }  // namespace
 
