@@ -1,22 +1,21 @@
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace sk::test {
 
-// A fresh path in a directory of this test process alone, so that tests run side by side never
-// share a file.
+// A path in a directory made fresh for it, so that tests run side by side, or one run after
+// another, never share a file.
 inline std::string temporaryPath(const std::string& name) {
-    static std::atomic<int> counter{0};
-    const auto directory =
-        std::filesystem::temp_directory_path() /
-        ("skordavane-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(directory);
-    return (directory / name).string();
+    std::string directory =
+        (std::filesystem::temp_directory_path() / "skordavane-test-XXXXXX").string();
+    if (!::mkdtemp(directory.data()))
+        throw std::runtime_error("cannot make a directory in " + directory);
+    return (std::filesystem::path(directory) / name).string();
 }
 
 }  // namespace sk::test
