@@ -69,6 +69,10 @@ int play(Machine& machine, const Options& options) {
         }
         machine.finishRun();
         return kExitFailure;
+    } catch (const std::exception& error) {
+        // Something the run writes (a screenshot, the sound, the recording) could not be written.
+        std::cerr << "skordavane: " << error.what() << "\n";
+        return kExitFailure;
     }
     machine.finishRun();
     return kExitNormal;
