@@ -49,7 +49,8 @@ void addOptions(CLI::App& app, Options& options, std::vector<std::string>& scree
                    "is saved")
         ->type_name("MS")
         ->check(CLI::NonNegativeNumber.description(""));
-    app.add_option("--score-file", options.scoreFile, "the score file (default: SPSav.dat in the current directory)")
+    app.add_option("--score-file", options.scoreFile,
+                   "the score file (default: SPSav.dat in the current directory)")
         ->type_name("PATH");
     app.add_flag("--fullscreen", options.window.fullscreen, "start in fullscreen");
     app.add_option("--scale", options.window.scale, "make the window N x 320 x 240 pixels")

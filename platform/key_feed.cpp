@@ -33,12 +33,13 @@ void KeyFeed::deliver(MachineTime now, Keyboard& keyboard) {
     // Both sources are in time order; merge them so that keys enter in the order typed.
     std::size_t nextTyped = 0;
     while (true) {
-        const bool scriptDue = nextScripted_ < scripted_.size() &&
-                               scripted_[nextScripted_].millisecond <= millisecond;
-        const bool typedDue = nextTyped < typed_.size() && typed_[nextTyped].millisecond <= millisecond;
+        const bool scriptDue =
+            nextScripted_ < scripted_.size() && scripted_[nextScripted_].millisecond <= millisecond;
+        const bool typedDue =
+            nextTyped < typed_.size() && typed_[nextTyped].millisecond <= millisecond;
         if (!scriptDue && !typedDue) break;
-        const bool scriptFirst =
-            scriptDue && (!typedDue || scripted_[nextScripted_].millisecond <= typed_[nextTyped].millisecond);
+        const bool scriptFirst = scriptDue && (!typedDue || scripted_[nextScripted_].millisecond <=
+                                                                typed_[nextTyped].millisecond);
         enter(scriptFirst ? scripted_[nextScripted_++] : typed_[nextTyped++], keyboard);
     }
     typed_.erase(typed_.begin(), typed_.begin() + static_cast<long>(nextTyped));
@@ -47,7 +48,8 @@ void KeyFeed::deliver(MachineTime now, Keyboard& keyboard) {
 std::optional<MachineTime> KeyFeed::nextKeyTime() const {
     std::optional<std::int64_t> next;
     if (nextScripted_ < scripted_.size()) next = scripted_[nextScripted_].millisecond;
-    if (!typed_.empty()) next = next ? std::min(*next, typed_.front().millisecond) : typed_.front().millisecond;
+    if (!typed_.empty())
+        next = next ? std::min(*next, typed_.front().millisecond) : typed_.front().millisecond;
     if (!next) return std::nullopt;
     return *next * kMillisecond;
 }

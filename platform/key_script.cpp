@@ -30,12 +30,16 @@ constexpr std::array<NamedKey, 9> kNamedKeys{{
 }};
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     return text;
 }
 
-bool isPrintable(char c) { return c > ' ' && c < 127; }
+bool isPrintable(char c) {
+    return c > ' ' && c < 127;
+}
 
 std::optional<std::int64_t> parseMilliseconds(std::string_view text) {
     if (text.empty() || text.size() > 15) return std::nullopt;
@@ -57,14 +61,15 @@ std::optional<std::vector<std::string>> parseKeys(std::string_view entry) {
         }
         return keys;
     }
-    if (entry.size() == 1 && isPrintable(entry[0])) return std::vector<std::string>{std::string(entry)};
+    if (entry.size() == 1 && isPrintable(entry[0]))
+        return std::vector<std::string>{std::string(entry)};
     for (const auto& named : kNamedKeys)
         if (entry == named.name) return std::vector<std::string>{std::string(named.key)};
     return std::nullopt;
 }
 
 class ScriptParser {
-public:
+  public:
     explicit ScriptParser(const std::string& fileName) : fileName_(fileName) {}
 
     void line(std::string_view text, int number) {
@@ -80,7 +85,7 @@ public:
 
     KeyScript take() { return std::move(script_); }
 
-private:
+  private:
     [[noreturn]] void fail(int number, const std::string& what) const {
         throw KeyScriptError(fileName_ + ":" + std::to_string(number) + ": " + what);
     }
@@ -143,7 +148,8 @@ std::optional<int> parseClock(std::string_view text) {
     int parts[3];
     for (int i = 0; i < 3; ++i) {
         const char high = text[i * 3], low = text[i * 3 + 1];
-        if (!std::isdigit(static_cast<unsigned char>(high)) || !std::isdigit(static_cast<unsigned char>(low)))
+        if (!std::isdigit(static_cast<unsigned char>(high)) ||
+            !std::isdigit(static_cast<unsigned char>(low)))
             return std::nullopt;
         parts[i] = (high - '0') * 10 + (low - '0');
     }
@@ -153,7 +159,8 @@ std::optional<int> parseClock(std::string_view text) {
 
 std::string formatClock(int seconds) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
     return text;
 }
 

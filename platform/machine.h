@@ -139,7 +139,9 @@ class Machine {
     // Looks strings up without copying them: the game draws the same figures every pass.
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
     template <typename Program>
     using ParsedStrings = std::unordered_map<std::string, Program, TextHash, std::equal_to<>>;

@@ -14,7 +14,9 @@ void Speaker::silence(MachineTime at) {
     for (auto* listener : listeners_) listener->silencedAt(at);
 }
 
-void Speaker::addListener(SpeakerListener* listener) { listeners_.push_back(listener); }
+void Speaker::addListener(SpeakerListener* listener) {
+    listeners_.push_back(listener);
+}
 
 void Speaker::removeListener(SpeakerListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());

@@ -24,7 +24,8 @@ std::vector<std::uint8_t> enlarged(const Screen& screen, int factor) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            pixels[static_cast<std::size_t>(y * side + x)] = screen.pixel(kLeft + x / factor, kTop + y / factor);
+            pixels[static_cast<std::size_t>(y * side + x)] =
+                screen.pixel(kLeft + x / factor, kTop + y / factor);
     return pixels;
 }
 
@@ -43,8 +44,10 @@ int main(int argc, char** argv) {
         machine.drawSpriteAt(kFigureX, kFigureY, kShooterSprite);
         for (const int factor : {1, 2, 3, 4, 8, 16}) {
             const int side = kSide * factor;
-            const std::string path = std::string(argv[1]) + "/skordavane-" + std::to_string(side) + ".png";
-            writeIndexedPng(path, side, side, enlarged(machine.screen(), factor).data(), vgaPalette(), 1, 1);
+            const std::string path =
+                std::string(argv[1]) + "/skordavane-" + std::to_string(side) + ".png";
+            writeIndexedPng(path, side, side, enlarged(machine.screen(), factor).data(),
+                            vgaPalette(), 1, 1);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_icon: %s\n", error.what());

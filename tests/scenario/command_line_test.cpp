@@ -1,7 +1,6 @@
 // The program as it is checked from outside: options, key scripts in, screenshots, sound and the
 // score file out, and its exit codes.
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <algorithm>
@@ -44,9 +43,10 @@ std::vector<std::uint8_t> pngPixels(const std::string& path, int& width, int& he
 
 TEST(CommandLine, ScreenshotOfTheMeasurementShowsTheGreenCounts) {
     const std::string shot = temporaryPath("a.png");
-    const auto run = runProgram("--headless --keys " + quoted(keyFile("100 n\n100 Enter\n")) +
-                                " --screenshot 600:" + quoted(shot) + " --stop-at 3000 --score-file " +
-                                quoted(temporaryPath("SPSav.dat")));
+    const auto run =
+        runProgram("--headless --keys " + quoted(keyFile("100 n\n100 Enter\n")) +
+                   " --screenshot 600:" + quoted(shot) + " --stop-at 3000 --score-file " +
+                   quoted(temporaryPath("SPSav.dat")));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     int width = 0, height = 0;
     const auto pixels = pngPixels(shot, width, height);
@@ -54,7 +54,8 @@ TEST(CommandLine, ScreenshotOfTheMeasurementShowsTheGreenCounts) {
     ASSERT_EQ(height, 200);
     const long green = std::count(pixels.begin(), pixels.end(), 2);
     EXPECT_GT(green, 1000);
-    EXPECT_EQ(green + std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
+    EXPECT_EQ(green + std::count(pixels.begin(), pixels.end(), 0),
+              static_cast<long>(pixels.size()));
 }
 
 TEST(CommandLine, BadArgumentsAreAUsageError) {
@@ -80,9 +81,9 @@ TEST(CommandLine, BadArgumentsAreAUsageError) {
 TEST(CommandLine, HelpDescribesEveryOption) {
     const auto run = runProgram("--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--headless", "--keys", "--record", "--screenshot", "--audio-out", "--clock",
-                               "--stop-at", "--score-file", "--fullscreen", "--scale", "--integer-scaling",
-                               "--version"})
+    for (const char* option :
+         {"--headless", "--keys", "--record", "--screenshot", "--audio-out", "--clock", "--stop-at",
+          "--score-file", "--fullscreen", "--scale", "--integer-scaling", "--version"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     EXPECT_EQ(runProgram("--version").exitCode, 0);
 }
@@ -101,14 +102,17 @@ TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
         "clock 10:00:00\n100 y\n+20 Enter\n3000 Enter\n+700 Down\n+300 Enter\n+500 Space\n+300 Up\n"
         "+900 Space\n+2000 Left\n+500 Esc\n");
     const std::string recording = temporaryPath("recorded.keys");
-    const std::string firstScores = temporaryPath("first.dat"), secondScores = temporaryPath("second.dat");
-    const std::string firstShot = temporaryPath("first.png"), secondShot = temporaryPath("second.png");
-    const auto first = runProgram("--headless --keys " + quoted(keys) + " --record " + quoted(recording) +
-                                  " --screenshot 5600:" + quoted(firstShot) + " --score-file " +
-                                  quoted(firstScores));
+    const std::string firstScores = temporaryPath("first.dat"),
+                      secondScores = temporaryPath("second.dat");
+    const std::string firstShot = temporaryPath("first.png"),
+                      secondShot = temporaryPath("second.png");
+    const auto first = runProgram("--headless --keys " + quoted(keys) + " --record " +
+                                  quoted(recording) + " --screenshot 5600:" + quoted(firstShot) +
+                                  " --score-file " + quoted(firstScores));
     ASSERT_EQ(first.exitCode, 0) << first.errors;
-    const auto second = runProgram("--headless --keys " + quoted(recording) + " --screenshot 5600:" +
-                                   quoted(secondShot) + " --score-file " + quoted(secondScores));
+    const auto second = runProgram("--headless --keys " + quoted(recording) +
+                                   " --screenshot 5600:" + quoted(secondShot) + " --score-file " +
+                                   quoted(secondScores));
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(readFile(recording).rfind("clock 10:00:00\n", 0), 0u);
     EXPECT_EQ(readFile(firstShot), readFile(secondShot));

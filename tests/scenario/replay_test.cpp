@@ -50,7 +50,8 @@ struct TourRun {
 
 TourRun play(const std::string& keysPath, const std::string& extra = "") {
     const std::string scores = temporaryPath("SPSav.dat");
-    std::string arguments = "--headless --keys " + test::quoted(keysPath) + " --score-file " + test::quoted(scores) + extra;
+    std::string arguments = "--headless --keys " + test::quoted(keysPath) + " --score-file " +
+                            test::quoted(scores) + extra;
     std::vector<std::string> shots;
     for (int ms = kScreenshotEveryMs; ms < 8 * (kRoundMs + 1500); ms += kScreenshotEveryMs) {
         shots.push_back(temporaryPath("shot-" + std::to_string(ms) + ".png"));

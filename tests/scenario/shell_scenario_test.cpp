@@ -132,7 +132,8 @@ TEST(ShellScenario, CreditsFromTheArenaEndWithEnterAndAQuit) {
 ProgramRun runFromMenu(const std::string& keys, const std::string& scoreFile) {
     const std::string keyFile = temporaryPath("keys.txt");
     writeFile(keyFile, std::string(kToTheMenu) + keys);
-    return runProgram("--headless --keys " + quoted(keyFile) + " --score-file " + quoted(scoreFile));
+    return runProgram("--headless --keys " + quoted(keyFile) + " --score-file " +
+                      quoted(scoreFile));
 }
 
 TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {

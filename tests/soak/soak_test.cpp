@@ -1,9 +1,8 @@
 // Long storms of random keys through every screen of the program, headless: the program must
 // never crash or hang, its memory must not grow with the length of the run, and the score file
 // must always be a valid one.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,7 +29,7 @@ struct SoakRun {
 
 SoakRun runSoak(const std::string& keys, const std::string& scores) {
     const std::vector<std::string> arguments = {SKORDAVANE_BINARY, "--headless", "--keys", keys,
-                                                "--score-file", scores};
+                                                "--score-file",    scores};
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -52,8 +51,9 @@ SoakRun runSoak(const std::string& keys, const std::string& scores) {
 
 // Random keys: every key the game knows and many it does not, now and then in quick bursts.
 std::string keyStorm(std::mt19937& random, std::int64_t lengthMs, bool allowLeaving) {
-    static const std::vector<std::string> known = {"Up", "Down", "Left", "Right", "Space", "Enter", "k", "s",
-                                                   "r", "+", "-", "Backspace", "Tab", "n", "y"};
+    static const std::vector<std::string> known = {"Up",    "Down",      "Left", "Right", "Space",
+                                                   "Enter", "k",         "s",    "r",     "+",
+                                                   "-",     "Backspace", "Tab",  "n",     "y"};
     static const std::string others = "abdefghijlmopqtuvwxzABCKSRZ0123456789.,;:!?#*/=()[]";
     std::uniform_int_distribution<int> pause(0, 400), choice(0, 99), burst(0, 9);
     std::ostringstream script;
@@ -61,8 +61,9 @@ std::string keyStorm(std::mt19937& random, std::int64_t lengthMs, bool allowLeav
     for (std::int64_t at = 1500; at < lengthMs;) {
         at += burst(random) == 0 ? 0 : pause(random);
         const int pick = choice(random);
-        std::string key = pick < 70 ? known[static_cast<std::size_t>(pick) % known.size()]
-                                    : std::string(1, others[static_cast<std::size_t>(pick) % others.size()]);
+        std::string key =
+            pick < 70 ? known[static_cast<std::size_t>(pick) % known.size()]
+                      : std::string(1, others[static_cast<std::size_t>(pick) % others.size()]);
         if (allowLeaving && pick == 99) key = choice(random) < 50 ? "Esc" : "c";
         script << at << " " << key << "\n";
         // A second Enter gets out of a line input that the first one answered with "Redo".
@@ -103,7 +104,8 @@ TEST(Soak, ManyRunsOfKeyStormsKeepTheScoreFileValid) {
 
 TEST(Soak, MemoryDoesNotGrowWithTheLengthOfARun) {
     std::mt19937 random(7);
-    const std::string shortKeys = temporaryPath("short.keys"), longKeys = temporaryPath("long.keys");
+    const std::string shortKeys = temporaryPath("short.keys"),
+                      longKeys = temporaryPath("long.keys");
     writeFile(shortKeys, keyStorm(random, 15 * kMinute, false));
     writeFile(longKeys, keyStorm(random, 120 * kMinute, false));
     const SoakRun shortRun = runSoak(shortKeys, temporaryPath("short.dat"));
@@ -113,7 +115,8 @@ TEST(Soak, MemoryDoesNotGrowWithTheLengthOfARun) {
     // The long script itself takes memory; allow for it and nothing more.
     const long scriptKb = static_cast<long>(readFile(longKeys).size() / 1024) * 2;
     EXPECT_LT(longRun.maxResidentKb, shortRun.maxResidentKb + scriptKb + 2048)
-        << shortRun.maxResidentKb << " kB after 15 minutes, " << longRun.maxResidentKb << " kB after 2 hours";
+        << shortRun.maxResidentKb << " kB after 15 minutes, " << longRun.maxResidentKb
+        << " kB after 2 hours";
 }
 
 }  // namespace
