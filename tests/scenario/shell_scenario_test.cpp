@@ -7,12 +7,10 @@
 
 #include "tests/support/headless_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
-
-// Sound refused, the speed measured, then Enter on the title: the menu is up well before 4 s.
-constexpr const char* kToTheMenu = "100 n\n+50 Enter\n3000 Enter\n";
 
 RunResult play(const std::string& keys, const std::string& scoreFile,
                std::optional<std::int64_t> stopAtMs = {}) {
