@@ -2,7 +2,9 @@
 
 #include <optional>
 
-#include "arena/game_state.h"
+#include "arena/arena_state.h"
+#include "state/next_screen.h"
+#include "state/shared_state.h"
 #include "arena/round.h"
 #include "platform/machine.h"
 

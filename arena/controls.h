@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arena/game_state.h"
+#include "arena/arena_state.h"
 #include "arena/round.h"
 
 namespace sk {

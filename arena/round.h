@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "arena/game_state.h"
+#include "arena/arena_state.h"
+#include "state/shared_state.h"
 #include "platform/machine.h"
 
 namespace sk {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "arena/game_state.h"
+#include "arena/arena_state.h"
 
 namespace sk {
 

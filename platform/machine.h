@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/key_feed.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"

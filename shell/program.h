@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "arena/game_state.h"
+#include "arena/arena_state.h"
+#include "state/next_screen.h"
+#include "state/shared_state.h"
 #include "games/minigames.h"
 #include "platform/machine.h"
 #include "shell/startup.h"

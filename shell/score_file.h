@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arena/game_state.h"
+#include "state/shared_state.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
 

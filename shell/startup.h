@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "arena/game_state.h"
+#include "state/shared_state.h"
 #include "platform/machine.h"
 
 namespace sk {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "arena/game_state.h"
+#include "state/next_screen.h"
+#include "state/shared_state.h"
 #include "platform/machine.h"
 
 namespace sk {

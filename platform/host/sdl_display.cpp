@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/sdl_frame_pixels.h"
+#include "platform/host/shared/frame_pixels.h"
 
 namespace sk {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/host/sdl_host.h"
-#include "platform/host/sdl_picture_layout.h"
-#include "platform/host/sdl_sharp_scaler.h"
-#include "platform/host/sdl_wall_clock.h"
+#include "platform/host/shared/picture_layout.h"
+#include "platform/host/shared/sharp_scaler.h"
+#include "platform/host/shared/wall_clock.h"
 #include "platform/screen.h"
 
 struct SDL_Window;

@@ -8,13 +8,13 @@
 
 #include "platform/failure.h"
 #include "platform/host/sdl_display.h"
-#include "platform/host/sdl_frame_pixels.h"
-#include "platform/host/sdl_key_input.h"
+#include "platform/host/shared/frame_pixels.h"
+#include "platform/host/shared/key_input.h"
 #include "platform/host/sdl_keys.h"
-#include "platform/host/sdl_pacer.h"
-#include "platform/host/sdl_screenshot_file.h"
+#include "platform/host/shared/pacer.h"
+#include "platform/host/shared/screenshot_file.h"
 #include "platform/host/sdl_sound.h"
-#include "platform/host/sdl_stop_signals.h"
+#include "platform/host/shared/stop_signals.h"
 
 namespace sk {
 

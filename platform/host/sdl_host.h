@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/speaker.h"
 
 namespace sk {

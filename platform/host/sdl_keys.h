@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/host/sdl_key_input.h"
+#include "platform/host/shared/key_input.h"
 
 namespace sk {
 

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "platform/host/sdl_sound_queue.h"
+#include "platform/host/shared/sound_queue.h"
 
 namespace sk {
 

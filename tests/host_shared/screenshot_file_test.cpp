@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/host/sdl_screenshot_file.h"
+#include "platform/host/shared/screenshot_file.h"
 
 namespace sk {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/sdl_wall_clock.h"
+#include "platform/host/shared/wall_clock.h"
 #include "platform/machine_time.h"
 
 namespace sk {

@@ -1,4 +1,4 @@
-#include "platform/host/sdl_picture_layout.h"
+#include "platform/host/shared/picture_layout.h"
 
 #include <algorithm>
 #include <cmath>

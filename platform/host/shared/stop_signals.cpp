@@ -1,4 +1,4 @@
-#include "platform/host/sdl_stop_signals.h"
+#include "platform/host/shared/stop_signals.h"
 
 namespace sk {
 

@@ -1,4 +1,4 @@
-#include "platform/host/sdl_sharp_scaler.h"
+#include "platform/host/shared/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>

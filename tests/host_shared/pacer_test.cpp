@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/sdl_pacer.h"
+#include "platform/host/shared/pacer.h"
 
 namespace sk {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sdl_key_input.h"
+#include "platform/host/shared/key_input.h"
 
 namespace sk {
 namespace {

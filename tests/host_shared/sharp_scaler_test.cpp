@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/host/sdl_sharp_scaler.h"
+#include "platform/host/shared/sharp_scaler.h"
 
 namespace sk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/sdl_key_input.h"
+#include "platform/host/shared/key_input.h"
 
 namespace sk {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/sdl_wall_clock.h"
+#include "platform/host/shared/wall_clock.h"
 
 namespace sk {
 

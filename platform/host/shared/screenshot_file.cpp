@@ -1,4 +1,4 @@
-#include "platform/host/sdl_screenshot_file.h"
+#include "platform/host/shared/screenshot_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

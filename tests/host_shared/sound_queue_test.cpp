@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/sdl_sound_queue.h"
+#include "platform/host/shared/sound_queue.h"
 
 namespace sk {
 namespace {

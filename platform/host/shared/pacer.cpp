@@ -1,4 +1,4 @@
-#include "platform/host/sdl_pacer.h"
+#include "platform/host/shared/pacer.h"
 
 namespace sk {
 

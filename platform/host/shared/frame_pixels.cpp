@@ -1,4 +1,4 @@
-#include "platform/host/sdl_frame_pixels.h"
+#include "platform/host/shared/frame_pixels.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/host/sdl_wall_clock.h"
+#include "platform/host/shared/wall_clock.h"
 #include "platform/screen.h"
 
 namespace sk {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/sdl_picture_layout.h"
+#include "platform/host/shared/picture_layout.h"
 
 namespace sk {
 

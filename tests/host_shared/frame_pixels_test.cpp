@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/sdl_frame_pixels.h"
+#include "platform/host/shared/frame_pixels.h"
 #include "platform/palette.h"
 
 namespace sk {

@@ -1,4 +1,4 @@
-#include "platform/host/sdl_sound_queue.h"
+#include "platform/host/shared/sound_queue.h"
 
 #include <algorithm>
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace sk {
+
+// The arena's globals: the player's figure, its shots and requests, and the round's scores.
+struct ArenaState {
+    float playerX = 0;
+    float playerY = 0;
+    std::string bounceDir;
+    float bounceSpeed = 0;
+    std::string shot1State, shot2State;
+    float shot1X = 0, shot1Y = 0, shot2X = 0, shot2Y = 0;
+    float ammo = 0;
+    float ammoRefill = 0;
+    float leftRightRequest = 0;
+    float fireRequest = 0;
+    float driftLeft = 0;
+    float driftRight = 0;
+    float passCounter = 0;
+    float gameOver = 0;
+    float scratchA = 0, scratchB = 0, scratchC = 0, scratchD = 0;
+    std::array<float, 9> roundScores{};  // entries 1 to 8
+};
+
+// The figure's bounce directions as the arena spells them: moving up, moving down.
+inline const std::string kBounceUp = "U";
+inline const std::string kBounceDown = "D";
+
+}  // namespace sk
