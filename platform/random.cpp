@@ -1,11 +1,13 @@
 #include "platform/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace sk {
 
 void Random::seed(float seed) {
-    std::uint64_t z = std::bit_cast<std::uint32_t>(seed) + 0x9E3779B97F4A7C15ull;
+    std::uint32_t seedBits = 0;  // the float's own bits, so every seed value gives its own run
+    std::memcpy(&seedBits, &seed, sizeof seedBits);
+    std::uint64_t z = seedBits + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     state_ = (z ^ (z >> 31)) | 1;  // xorshift needs a state other than 0
