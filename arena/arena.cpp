@@ -10,7 +10,7 @@ namespace sk {
 void setUpRound(Round& round) {
     Machine& machine = round.machine;
     ArenaState& arena = round.arena;
-    machine.setColour(15);
+    machine.setColour(kArenaWhite);
     machine.clearScreen();
     arena.playerY = floorOf(machine.random() * 50) + 25;
     arena.playerX = 28;
@@ -30,41 +30,41 @@ void setUpRound(Round& round) {
     arena.roundScores[8] = 3;
     machine.drawSpriteAt(26, 155, kBouncePadSprite);
     machine.drawSpriteAt(30, 18, kRefillBoxSprite);
-    machine.line(5, 5, 315, 160, 15, LineKind::Box);
+    machine.line(kField.left, kField.top, kField.right, kField.bottom, kArenaWhite, LineKind::Box);
     machine.drawSpriteAt(arena.playerX, arena.playerY, kShooterSprite);
 }
 
-namespace {
-
-void drawScenery(Round& round) {
-    Machine& machine = round.machine;
-    const ArenaState& arena = round.arena;
+void drawScenery(Machine& machine, const ArenaState& arena) {
     machine.locate(22, 2);
     machine.printText("A:", LineEnd::Newline);
-    machine.line(5, 5, 315, 160, 15, LineKind::Box);
+    machine.line(kField.left, kField.top, kField.right, kField.bottom, kArenaWhite, LineKind::Box);
     machine.drawSpriteAt(26, 155, kBouncePadSprite);
     machine.drawSpriteAt(30, 18, kRefillBoxSprite);
-    machine.line(5, 5, 5, 160, 15, LineKind::Segment);
-    machine.line(315, 5, 315, 160, 15, LineKind::Segment);
+    machine.line(kField.left, kField.top, kField.left, kField.bottom, kArenaWhite,
+                 LineKind::Segment);
+    machine.line(kField.right, kField.top, kField.right, kField.bottom, kArenaWhite,
+                 LineKind::Segment);
     machine.drawSpriteAt(arena.playerX, arena.playerY, kShooterSprite);
     machine.drawSpriteAt(13, arena.playerY - 8, kFigureEraserSprite);
 }
 
+namespace {
+
 // The bar is never cleared, so after a big step down the old end stays white.
 void drawSpeedBar(Round& round) {
-    const float end = 5 + round.shared.speedFactor;
-    round.machine.line(5, 3, end, 3, 15, LineKind::Segment);
-    round.machine.line(end, 3, end, 3, 0, LineKind::Segment);
+    const float end = kField.left + round.shared.speedFactor;
+    round.machine.line(kField.left, 3, end, 3, kArenaWhite, LineKind::Segment);
+    round.machine.line(end, 3, end, 3, kArenaBlack, LineKind::Segment);
 }
 
 void drawAmmunitionGauge(Round& round) {
     Machine& machine = round.machine;
     const float ammo = round.arena.ammo;
     if (ammo == 2 || ammo == 1) {
-        machine.line(30, 170, 33, 175, 14, LineKind::FilledBox);
-        machine.line(36, 170, 39, 175, ammo == 2 ? 14 : 0, LineKind::FilledBox);
+        machine.line(30, 170, 33, 175, kArenaYellow, LineKind::FilledBox);
+        machine.line(36, 170, 39, 175, ammo == 2 ? kArenaYellow : kArenaBlack, LineKind::FilledBox);
     } else if (ammo == 0) {
-        machine.line(30, 170, 39, 175, 0, LineKind::FilledBox);
+        machine.line(30, 170, 39, 175, kArenaBlack, LineKind::FilledBox);
     }
 }
 
@@ -100,7 +100,7 @@ std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine
     Machine& machine = round.machine;
     SharedState& shared = round.shared;
     ArenaState& arena = round.arena;
-    drawScenery(round);
+    drawScenery(machine, arena);
     arena.passCounter += 1;
     if (arena.passCounter >= shared.speedFactor &&
         runUpdate(round, frameRoutine) == RoundStatus::Over)

@@ -3,16 +3,20 @@
 #include <optional>
 
 #include "arena/arena_state.h"
-#include "state/next_screen.h"
-#include "state/shared_state.h"
 #include "arena/round.h"
 #include "platform/machine.h"
+#include "state/next_screen.h"
+#include "state/shared_state.h"
 
 namespace sk {
 
 // The round set-up: clears the screen, places the figure, frees the shots, zeroes the round's
 // values and draws the fixed figures.
 void setUpRound(Round& round);
+
+// The fixed scenery that every pass of the frame loop redraws: the field, the bounce pad, the
+// refill box and the figure.
+void drawScenery(Machine& machine, const ArenaState& arena);
 
 // One pass of the frame loop: the scenery, an update every speedFactor passes, the shots, one
 // key and the requests. Returns the screen to go to when the pass leaves the arena.

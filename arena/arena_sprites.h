@@ -2,6 +2,17 @@
 
 namespace sk {
 
+// The arena's colours.
+inline constexpr int kArenaWhite = 15;   // the field's frame, the speed bar, the figures
+inline constexpr int kArenaYellow = 14;  // the ammunition gauge's blocks
+inline constexpr int kArenaBlack = 0;    // the background, and what wipes
+
+// The play field's frame in mode 13's pixels; the bounce pad lies along its bottom edge.
+struct FieldBox {
+    float left, top, right, bottom;
+};
+inline constexpr FieldBox kField{5, 5, 315, 160};
+
 // The arena's fixed figures, as sprite strings. A string without a colour command draws in the
 // foreground colour, which is white throughout the arena.
 inline constexpr const char* kBouncePadSprite = "R14 F4H4G4E4 L28F4H4G4E4";

@@ -6,6 +6,7 @@
 
 #include "arena/arena_sprites.h"
 #include "arena/shot_slots.h"
+#include "platform/pc_keys.h"
 
 namespace sk {
 
@@ -32,14 +33,14 @@ struct KeyBinding {
 };
 
 constexpr std::array<KeyBinding, 11> kKeyTable{{
-    {std::string_view("\0H", 2), KeyAction::Up},
-    {std::string_view("\0P", 2), KeyAction::Down},
-    {std::string_view("\0K", 2), KeyAction::Left},
-    {std::string_view("\0M", 2), KeyAction::Right},
-    {" ", KeyAction::Fire},
+    {pc_key::kUp, KeyAction::Up},
+    {pc_key::kDown, KeyAction::Down},
+    {pc_key::kLeft, KeyAction::Left},
+    {pc_key::kRight, KeyAction::Right},
+    {pc_key::kSpace, KeyAction::Fire},
     {"k", KeyAction::Reset},
     {"s", KeyAction::ToggleSound},
-    {"\x1b", KeyAction::Quit},
+    {pc_key::kEscape, KeyAction::Quit},
     {"+", KeyAction::Faster},
     {"-", KeyAction::Slower},
     {"c", KeyAction::Credits},

@@ -43,18 +43,13 @@ void roundEnd(Round& round, int game, float offered, float stored, int column) {
         machine.printText("!", LineEnd::Newline);
         best = stored;
     }
-    waitForEnter(machine);
+    machine.waitForEnter();
 }
 
 RoundStatus endRoundIfOver(Round& round, int game, float offered, float stored, int column) {
     if (round.arena.gameOver != 1) return RoundStatus::Playing;
     roundEnd(round, game, offered, stored, column);
     return RoundStatus::Over;
-}
-
-void waitForEnter(Machine& machine) {
-    std::int16_t unused = 0;
-    machine.inputLine("", unused);
 }
 
 }  // namespace sk

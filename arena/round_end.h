@@ -18,7 +18,4 @@ void roundEnd(Round& round, int game, float offered, float stored, int column);
 // nothing (Playing).
 RoundStatus endRoundIfOver(Round& round, int game, float offered, float stored, int column);
 
-// Waits for a line typed at the text cursor, whose value nothing uses: the player presses Enter.
-void waitForEnter(Machine& machine);
-
 }  // namespace sk

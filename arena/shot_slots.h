@@ -32,4 +32,16 @@ inline void freeShot(const ShotSlot& slot) {
     slot.y = 0;
 }
 
+// Where a minigame without shooting keeps both shots: out of sight left of the screen.
+inline constexpr float kParkedShotX = -10;
+
+// Both slots in flight at the parked place, so that the arena can never fire and never brings a
+// shot onto the field.
+inline void parkShots(ArenaState& arena) {
+    for (const ShotSlot& shot : shotSlotsOf(arena)) {
+        shot.state = kShotInFlight;
+        shot.x = kParkedShotX;
+    }
+}
+
 }  // namespace sk

@@ -33,26 +33,15 @@ MachineSetup enterEveryHalfSecond() {
     return setup;
 }
 
-// One pass of the arena's fixed scenery, as every frame-loop pass draws it.
-void sceneryPass(Machine& machine, float playerY) {
-    machine.locate(22, 2);
-    machine.printText("A:", LineEnd::Newline);
-    machine.line(5, 5, 315, 160, 15, LineKind::Box);
-    machine.drawSpriteAt(26, 155, kBouncePadSprite);
-    machine.drawSpriteAt(30, 18, kRefillBoxSprite);
-    machine.line(5, 5, 5, 160, 15, LineKind::Segment);
-    machine.line(315, 5, 315, 160, 15, LineKind::Segment);
-    machine.drawSpriteAt(28, playerY, kShooterSprite);
-    machine.drawSpriteAt(13, playerY - 8, kFigureEraserSprite);
-    benchmark::DoNotOptimize(machine.pollKey());
-}
-
 void BM_ArenaSceneryPass(benchmark::State& state) {
     BenchMachine bench;
-    float y = 20;
+    ArenaState arena;
+    arena.playerX = 28;
+    arena.playerY = 20;
     for (auto _ : state) {
-        sceneryPass(bench.machine, y);
-        y = y > 150 ? 20 : y + 0.05f;
+        drawScenery(bench.machine, arena);
+        benchmark::DoNotOptimize(bench.machine.pollKey());
+        arena.playerY = arena.playerY > 150 ? 20 : arena.playerY + 0.05f;
     }
     state.counters["passes/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

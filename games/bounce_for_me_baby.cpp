@@ -104,7 +104,7 @@ void endRound(Round& round) {
         best = toInt16Saturated(score);
     }
     printGameOver(machine);
-    waitForEnter(machine);
+    machine.waitForEnter();
 }
 
 void printSafe(Round& round) {

@@ -16,9 +16,6 @@ constexpr int kMessageColumn = 3;
 // A yellow head with black strokes to its right that wipe where it stood one update ago.
 constexpr const char* kBulletSprite = "C14 R2U2L2GF BD C0R3U3RD3RU3RD3RU3RD3";
 
-// The player cannot shoot here: both slots stay in flight, out of sight left of the screen.
-constexpr float kParkedShotX = -10;
-
 // How widely each bullet's return point beyond the right edge spreads, bullet 1 first: the later
 // bullets come back more scattered.
 constexpr std::array<float, 4> kBulletSpread = {20, 60, 100, 120};
@@ -38,13 +35,6 @@ std::array<Bullet, 4> bulletsOf(ArenaState& arena, BulletTsunamiValues& own) {
              {arena.scratchB, own.bullet2Y, kBulletSpread[1]},
              {arena.scratchC, own.bullet3Y, kBulletSpread[2]},
              {arena.scratchD, own.bullet4Y, kBulletSpread[3]}}};
-}
-
-void parkShots(ArenaState& arena) {
-    for (const ShotSlot& shot : shotSlotsOf(arena)) {
-        shot.state = kShotInFlight;
-        shot.x = kParkedShotX;
-    }
 }
 
 // Back at the right at a fresh height, with a click; x takes the first random number, y the second.
@@ -75,7 +65,7 @@ RoundStatus bulletTsunamiFrame(Round& round, BulletTsunamiValues& own) {
     ArenaState& arena = round.arena;
     const float level = round.shared.level;
     const auto bullets = bulletsOf(arena, own);
-    parkShots(arena);
+    parkShots(arena);  // every update: the player cannot shoot here
     for (const Bullet& bullet : bullets) bullet.x -= level + 3;
     for (const Bullet& bullet : bullets) {
         if (bullet.x < 0) respawn(round, bullet);

@@ -52,12 +52,6 @@ Piece piece(Round& round, GotCheeseValues& own, int number) {
     return {round.arena.*kCheeseX[n], own.cheeseY[n]};
 }
 
-// Every update, so that the arena can never fire and never brings a shot onto the field.
-void switchOffShooting(ArenaState& arena) {
-    arena.shot1State = arena.shot2State = kShotInFlight;
-    arena.shot1X = arena.shot2X = -10;
-}
-
 void erase(Machine& machine, const Piece& cheese) {
     machine.line(cheese.x - 1, cheese.y - 5, cheese.x + 8, cheese.y + 5, 0, LineKind::FilledBox);
 }
@@ -118,7 +112,7 @@ void printCounters(Round& round) {
 
 RoundStatus gotCheeseFrame(Round& round, GotCheeseValues& own) {
     ArenaState& arena = round.arena;
-    switchOffShooting(arena);
+    parkShots(arena);  // every update: no shooting in this minigame
     flyAndMiss(round, own);
     drawAndCatch(round, own);
     if (arena.scratchD >= kMissesToEnd) gameOverSequence(round);

@@ -55,12 +55,14 @@ std::optional<MachineTime> KeyFeed::nextKeyTime() const {
 }
 
 void KeyFeed::enter(const KeyEvent& event, Keyboard& keyboard) {
+    // A key that a recording could not write would make its replay differ without a word.
+    const auto name = keyName(event.key);
+    if (!name)
+        throw UnnamedKey("a key without a name in key scripts was typed: " + escapedKey(event.key));
     keyboard.type(event.key);
     if (!recording_) return;
-    if (const auto name = keyName(event.key)) {
-        *recording_ << event.millisecond << " " << *name << "\n";
-        recording_->flush();
-    }
+    *recording_ << event.millisecond << " " << *name << "\n";
+    recording_->flush();
 }
 
 }  // namespace sk

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "platform/machine_time.h"
 
 namespace sk {
+
+// A host delivered a key that key scripts have no name for: a fault of the host, never skipped.
+class UnnamedKey : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
 
 // Brings keys into the keyboard queue at the first whole millisecond at or after their time,
 // whether they come from a key script or from the window, and writes each one to the recording

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/pc_keys.h"
+
 namespace sk {
 
 namespace {
@@ -16,17 +18,17 @@ struct NamedKey {
     std::string_view key;
 };
 
-// The keys a script names; the arrows are extended keys: character 0 and the scan code.
+// The keys a script names.
 constexpr std::array<NamedKey, 9> kNamedKeys{{
-    {"Enter", "\r"},
-    {"Esc", "\x1b"},
-    {"Space", " "},
-    {"Up", std::string_view("\0H", 2)},
-    {"Down", std::string_view("\0P", 2)},
-    {"Left", std::string_view("\0K", 2)},
-    {"Right", std::string_view("\0M", 2)},
-    {"Backspace", "\b"},
-    {"Tab", "\t"},
+    {"Enter", pc_key::kEnter},
+    {"Esc", pc_key::kEscape},
+    {"Space", pc_key::kSpace},
+    {"Up", pc_key::kUp},
+    {"Down", pc_key::kDown},
+    {"Left", pc_key::kLeft},
+    {"Right", pc_key::kRight},
+    {"Backspace", pc_key::kBackspace},
+    {"Tab", pc_key::kTab},
 }};
 
 std::string_view trim(std::string_view text) {
@@ -141,6 +143,20 @@ std::optional<std::string> keyName(const std::string& key) {
         if (key == named.key) return std::string(named.name);
     if (key.size() == 1 && isPrintable(key[0])) return key;
     return std::nullopt;
+}
+
+std::string escapedKey(std::string_view key) {
+    std::string text;
+    for (const char c : key) {
+        if (isPrintable(c)) {
+            text += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+            text += hex;
+        }
+    }
+    return text;
 }
 
 std::optional<int> parseClock(std::string_view text) {

@@ -37,6 +37,9 @@ KeyScript loadKeyScript(const std::string& path);
 // Returns nothing for a key that a script cannot express.
 std::optional<std::string> keyName(const std::string& key);
 
+// A key's bytes for a message: printable characters as they are, others as \xHH.
+std::string escapedKey(std::string_view key);
+
 // "HH:MM:SS" as seconds since midnight, or nothing when it is not a valid time of day.
 std::optional<int> parseClock(std::string_view text);
 std::string formatClock(int secondsSinceMidnight);

@@ -13,6 +13,7 @@
 #include "platform/cost_table.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "platform/pc_keys.h"
 #include "platform/raster.h"
 #include "platform/run_outputs.h"
 
@@ -209,7 +210,7 @@ std::string Machine::readLine(std::string_view prompt) {
     std::string typed;
     while (true) {
         const std::string key = waitForKey();
-        if (key == "\r") break;
+        if (key == pc_key::kEnter) break;
         if (key == "\b") {
             if (typed.empty()) continue;
             typed.pop_back();
@@ -254,6 +255,11 @@ void Machine::inputLine(std::string_view prompt, std::int16_t& target) {
         }
         printText("Redo from start", LineEnd::Newline);
     }
+}
+
+void Machine::waitForEnter() {
+    std::int16_t unused = 0;
+    inputLine("", unused);
 }
 
 std::string Machine::pollKey() {
@@ -342,7 +348,7 @@ void Machine::tone(float frequency, float duration) {
         speaker_.silence(now_);
         return;
     }
-    const int units = roundHalfEven(duration * 22.0f);
+    const int units = roundHalfEven(duration * kSoundUnitsPerTick);
     waitUntil(speaker_.busyUntil());
     if (units > 0) speaker_.queue({now_, now_ + units * kSoundUnit, hertz});
 }

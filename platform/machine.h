@@ -67,6 +67,8 @@ class Machine {
     void inputLine(std::string_view prompt, std::string& target);
     void inputLine(std::string_view prompt, float& target);
     void inputLine(std::string_view prompt, std::int16_t& target);
+    // A line input at the text cursor whose value nothing uses: the player presses Enter.
+    void waitForEnter();
 
     // Returns the oldest waiting key ("" when none): one character, or character 0 and a
     // scan-code character for an extended key. Never waits.

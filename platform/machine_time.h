@@ -14,5 +14,7 @@ constexpr MachineTime kSecond = 1'000'000'000;
 
 // The sound system counts durations in units of 1/400 second.
 constexpr MachineTime kSoundUnit = kSecond / 400;
+// A clock tick, the unit of a tone's duration, counts as this many sound units.
+constexpr float kSoundUnitsPerTick = 22.0f;
 
 }  // namespace sk

@@ -78,8 +78,7 @@ NextScreen showCredits(Machine& machine, const SharedState& shared) {
     machine.setScreenMode(13);
     const StepRunner runner{machine, shared.soundOn()};
     for (const CreditsStep& step : kCreditsSteps) std::visit(runner, step);
-    std::int16_t unused = 0;
-    machine.inputLine("", unused);
+    machine.waitForEnter();
     return NextScreen::Quit;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_keys.h"
+
 namespace sk {
 
 namespace {
@@ -74,12 +76,12 @@ struct MenuKey {
 };
 
 constexpr std::array<MenuKey, 7> kMenuKeys = {{
-    {"\0H"sv, pointerUp},
-    {"\0P"sv, pointerDown},
-    {"\0K"sv, levelDown},
-    {"\0M"sv, levelUp},
-    {"\r"sv, startRound},
-    {"\x1b"sv, quit},
+    {pc_key::kUp, pointerUp},
+    {pc_key::kDown, pointerDown},
+    {pc_key::kLeft, levelDown},
+    {pc_key::kRight, levelUp},
+    {pc_key::kEnter, startRound},
+    {pc_key::kEscape, quit},
     {"r"sv, clearScores},
 }};
 

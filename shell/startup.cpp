@@ -1,8 +1,13 @@
 #include "shell/startup.h"
 
+#include "platform/pc_keys.h"
+
 namespace sk {
 
 namespace {
+
+// The speed factor is this share of the passes the measuring loop completes in one second.
+constexpr float kSpeedFactorPerCount = 0.6f;
 
 void askForSound(Machine& machine, SharedState& shared, ShellState& shell) {
     machine.inputLine("Sound y/n", shell.soundAnswer);
@@ -18,7 +23,7 @@ StartupResult measure(Machine& machine, ShellState& shell) {
         machine.printNumber(shell.calibrationCount, LineEnd::Newline);
         if (machine.secondTimerFired()) return StartupResult::Calibrated;
         // Reading the key and testing it for Esc are one step: the timer cannot come between.
-        if (machine.pollKey() == chr(27)) return StartupResult::Escaped;
+        if (machine.pollKey() == pc_key::kEscape) return StartupResult::Escaped;
         if (machine.secondTimerFired()) return StartupResult::Calibrated;
     }
 }
@@ -26,7 +31,7 @@ StartupResult measure(Machine& machine, ShellState& shell) {
 void calibrationEnd(Machine& machine, SharedState& shared, ShellState& shell) {
     machine.printNumber(shell.calibrationCount, LineEnd::Newline);
     machine.locate(10, 10);
-    shared.speedFactor = shell.calibrationCount * 0.6f;
+    shared.speedFactor = shell.calibrationCount * kSpeedFactorPerCount;
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ NextScreen showTitle(Machine& machine, SharedState& shared) {
     machine.drawSpriteAt(355, 36, kRightFigureSprite);
     machine.drawSpriteAt(235, 36, kLeftFigureSprite);
     if (shared.soundOn()) machine.playTune("mn O0 l6 T255 FFGFFBFFA dded");
-    std::int16_t unused = 0;
-    machine.inputLine("", unused);
+    machine.waitForEnter();
     resetMenuChoice(shared);
     return NextScreen::Menu;
 }

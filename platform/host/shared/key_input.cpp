@@ -1,26 +1,27 @@
 #include "platform/host/shared/key_input.h"
 
+#include "platform/pc_keys.h"
+
 namespace sk {
 
 std::string namedKeyString(NamedKey key) {
-    using namespace std::string_literals;
     switch (key) {
         case NamedKey::Enter:
-            return "\r";
+            return std::string(pc_key::kEnter);
         case NamedKey::Escape:
-            return "\x1b";
+            return std::string(pc_key::kEscape);
         case NamedKey::Backspace:
-            return "\b";
+            return std::string(pc_key::kBackspace);
         case NamedKey::Tab:
-            return "\t";
+            return std::string(pc_key::kTab);
         case NamedKey::Up:
-            return "\0H"s;
+            return std::string(pc_key::kUp);
         case NamedKey::Down:
-            return "\0P"s;
+            return std::string(pc_key::kDown);
         case NamedKey::Left:
-            return "\0K"s;
+            return std::string(pc_key::kLeft);
         case NamedKey::Right:
-            return "\0M"s;
+            return std::string(pc_key::kRight);
     }
     return {};
 }
