@@ -22,11 +22,7 @@ struct Reraver : RoundFixture {
         arena.roundScores[4] = total;
     }
     // The score line from column 8 of row 2, up to the bar's label.
-    std::string scoreLine() const {
-        std::string text = row(2).substr(7, 29);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
+    std::string scoreLine() const { return test::withoutTrailingSpaces(row(2).substr(7, 29)); }
     static MachineTime units(const ToneSegment& tone) {
         return (tone.end - tone.start) / kSoundUnit;
     }

@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temporary_path.h"
 #include "tests/support/tone_log.h"
 
@@ -31,11 +32,7 @@ struct MachineFixture : ::testing::Test {
     void SetUp() override { start(); }
     void TearDown() override { speaker.removeListener(&log); }
     const Screen& screen() const { return machine->screen(); }
-    std::string row(int r) const {
-        std::string text = screen().rowText(r);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
+    std::string row(int r) const { return test::rowText(screen(), r); }
 };
 
 using Text = MachineFixture;

@@ -3,17 +3,17 @@
 #include <string>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
 
 // Sound refused, the speed measured, the title passed; up twice from the first minigame to the
 // seventh, whose baby then sinks unhelped onto the floor; Enter at 12 s goes back to the menu.
-constexpr const char* kBabyLeftToFall =
-    "100 n\n+50 Enter\n3000 Enter\n4000 Up\n+100 Up\n+100 Enter\n12000 Enter\n";
+constexpr const char* kBabyLeftToFall = "4000 Up\n+100 Up\n+100 Enter\n12000 Enter\n";
 
 RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
-    return runHeadless({.keys = kBabyLeftToFall, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
+    return playFromMenu(kBabyLeftToFall, scoreFile, stopAtMs);
 }
 
 TEST(BounceForMeBabyScenario, TheBabyFallsBurstsAndTheMenuShowsTheNewBest) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
@@ -11,11 +12,11 @@ namespace {
 // to the sixth. One shot at 4.5 s serves the resting ball; it comes off the bottom wall, the
 // right wall (one point) and the top wall and is lost at the player's side before 14 s.
 constexpr const char* kOneServe =
-    "100 n\n+50 Enter\n3000 Enter\n4000 Up\n+100 Up\n+100 Up\n+100 Enter\n4500 Space\n"
+    "4000 Up\n+100 Up\n+100 Up\n+100 Enter\n4500 Space\n"
     "15000 Enter\n";
 
 RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
-    return runHeadless({.keys = kOneServe, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
+    return playFromMenu(kOneServe, scoreFile, stopAtMs);
 }
 
 TEST(BulletPongScenario, OneServeThenTheBallIsLostAndTheMenuShowsTheNewBest) {

@@ -4,18 +4,17 @@
 
 #include "platform/numbers.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
 
 // Sound refused, the speed measured, the title passed, the second minigame started from the
 // menu; without any key the figure meets a bullet within seconds, long before 19 s.
-constexpr const char* kSecondMinigameUntouched =
-    "100 n\n+50 Enter\n3000 Enter\n4000 Down\n+100 Enter\n20000 Enter\n";
+constexpr const char* kSecondMinigameUntouched = "4000 Down\n+100 Enter\n20000 Enter\n";
 
 RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
-    return runHeadless(
-        {.keys = kSecondMinigameUntouched, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
+    return playFromMenu(kSecondMinigameUntouched, scoreFile, stopAtMs);
 }
 
 TEST(BulletTsunamiScenario, TheFirstTouchEndsTheRoundAndTheTimeBecomesTheBest) {

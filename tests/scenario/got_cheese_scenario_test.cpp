@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
@@ -11,10 +12,10 @@ namespace {
 // eighth, right twice for level 3. The figure is left to bounce: it catches three pieces by
 // chance, and the twentieth miss ends the round before 24 s; Enter at 26 s.
 constexpr const char* kCheeseLeftToFly =
-    "100 n\n+50 Enter\n3000 Enter\n4000 Up\n+100 Right\n+100 Right\n+100 Enter\n26000 Enter\n";
+    "4000 Up\n+100 Right\n+100 Right\n+100 Enter\n26000 Enter\n";
 
 RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
-    return runHeadless({.keys = kCheeseLeftToFly, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
+    return playFromMenu(kCheeseLeftToFly, scoreFile, stopAtMs);
 }
 
 TEST(GotCheeseScenario, TwentyMissesEndTheRoundAndTheMenuShowsTheNewBest) {

@@ -3,18 +3,17 @@
 #include <string>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/round_scenario.h"
 
 namespace sk::test {
 namespace {
 
 // Sound refused, the speed measured, the title passed, the first minigame started from the menu;
 // one shot at 5 s cuts the rope, then the figure falls onto the spikes well before 39 s.
-constexpr const char* kOneStageThenTheSpikes =
-    "100 n\n+50 Enter\n3000 Enter\n4000 Enter\n5000 Space\n40000 Enter\n";
+constexpr const char* kOneStageThenTheSpikes = "4000 Enter\n5000 Space\n40000 Enter\n";
 
 RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
-    return runHeadless(
-        {.keys = kOneStageThenTheSpikes, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
+    return playFromMenu(kOneStageThenTheSpikes, scoreFile, stopAtMs);
 }
 
 TEST(MatressHoppingScenario, OneStageWonThenTheSpikesThenBackToTheMenuWithTheNewBest) {

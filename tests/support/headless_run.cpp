@@ -57,10 +57,4 @@ void writeFile(const std::string& path, const std::string& text) {
     file << text;
 }
 
-std::string rowText(const Screen& screen, int row) {
-    std::string text = screen.rowText(row);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 }  // namespace sk::test

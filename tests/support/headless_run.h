@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "shell/program.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temporary_path.h"
 
 namespace sk::test {
@@ -40,8 +41,5 @@ RunResult runHeadless(const RunSetup& setup);
 // Reads a whole file ("" when it does not exist).
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
-
-// Text of a screen row, trailing spaces removed.
-std::string rowText(const Screen& screen, int row);
 
 }  // namespace sk::test

@@ -11,6 +11,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/tone_log.h"
 
 namespace sk::test {
@@ -49,11 +50,7 @@ struct RoundFixture : ::testing::Test {
     }
 
     const Screen& screen() const { return machine->screen(); }
-    std::string row(int r) const {
-        std::string text = screen().rowText(r);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
+    std::string row(int r) const { return test::rowText(screen(), r); }
     // Puts a shot in flight at (x, y).
     void fly(int shot, float x, float y) {
         (shot == 1 ? arena.shot1State : arena.shot2State) = "N";
