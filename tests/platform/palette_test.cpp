@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, VgaPalette,
                                          PaletteCase{247,
                                                      0x2D3141},  // last of the dark greyish hues
                                          PaletteCase{248, 0x000000},  // unused entries are black
-                                         PaletteCase{255, 0x000000}));
+                                         PaletteCase{255, 0x000000}),
+                         [](const testing::TestParamInfo<PaletteCase>& info) {
+                             return "Entry" + std::to_string(info.param.index);
+                         });
 
 }  // namespace
 }  // namespace sk

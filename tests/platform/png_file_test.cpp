@@ -104,9 +104,13 @@ TEST_P(PngAspect, PhysicalChunkHoldsThePixelShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PngAspect,
-                         testing::Values(AspectCase{5, 6, 6, 5},    // 320 x 200 shown at 4:3
-                                         AspectCase{1, 1, 1, 1},    // square pixels
-                                         AspectCase{5, 4, 4, 5}));  // wider than tall
+                         testing::Values(AspectCase{5, 6, 6, 5},   // 320 x 200 shown at 4:3
+                                         AspectCase{1, 1, 1, 1},   // square pixels
+                                         AspectCase{5, 4, 4, 5}),  // wider than tall
+                         [](const testing::TestParamInfo<AspectCase>& info) {
+                             return "Pixel" + std::to_string(info.param.aspectX) + "By" +
+                                    std::to_string(info.param.aspectY);
+                         });
 
 TEST(PngFile, AnUnwritablePathNamesThePathAndTheReason) {
     const std::string path = test::temporaryPath("no_such_directory") + "/shot.png";

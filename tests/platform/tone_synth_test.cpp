@@ -185,6 +185,11 @@ TEST(ToneSynthTimeline, TonesBeyondHearingStaySilent) {
     EXPECT_EQ(peakOf(out, 0, out.size()), 0);
 }
 
+// Names the cases of a table of tones by their pitch.
+std::string hertzName(const testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param) + "Hz";
+}
+
 class ToneSynthPitch : public testing::TestWithParam<int> {};
 
 TEST_P(ToneSynthPitch, TheStrongestFrequencyIsTheTone) {
@@ -208,7 +213,7 @@ TEST_P(ToneSynthPitch, EveryToneStartsRising) {
 // Below 120 Hz the small cone gives the overtones more than the fundamental, so the
 // strongest frequency is checked from there up.
 INSTANTIATE_TEST_SUITE_P(AcrossTheRange, ToneSynthPitch,
-                         testing::Values(120, 440, 1000, 3000, 7040, 15000));
+                         testing::Values(120, 440, 1000, 3000, 7040, 15000), hertzName);
 
 class ToneSynthLevel : public testing::TestWithParam<int> {};
 
@@ -221,7 +226,7 @@ TEST_P(ToneSynthLevel, PeaksAtAComfortableLevel) {
     EXPECT_LT(peak, 32768 * 45 / 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(TuneRange, ToneSynthLevel, testing::Values(37, 100, 440, 1000));
+INSTANTIATE_TEST_SUITE_P(TuneRange, ToneSynthLevel, testing::Values(37, 100, 440, 1000), hertzName);
 
 // Power more than six bins away from every odd harmonic of `frequency` below half the rate.
 double powerBesideHarmonics(const Spectrum& spectrum, int frequency) {
@@ -256,7 +261,8 @@ TEST_P(ToneSynthBandLimit, OnlyOddHarmonicsAreHeard) {
               -60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(HighTones, ToneSynthBandLimit, testing::Values(2700, 5555, 7040));
+INSTANTIATE_TEST_SUITE_P(HighTones, ToneSynthBandLimit, testing::Values(2700, 5555, 7040),
+                         hertzName);
 
 }  // namespace
 }  // namespace sk

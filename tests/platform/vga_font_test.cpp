@@ -81,7 +81,10 @@ TEST_P(VgaFont, ArrowsPointTheirWay) {
     EXPECT_LT(at(24).meanRow(), at(25).meanRow() - 0.5);        // up arrow
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSizes, VgaFont, testing::Values(8, 16));
+INSTANTIATE_TEST_SUITE_P(BothSizes, VgaFont, testing::Values(8, 16),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "PixelsTall";
+                         });
 
 }  // namespace
 }  // namespace sk
