@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "arena/arena_state.h"
-#include "state/shared_state.h"
 #include "platform/machine.h"
+#include "state/shared_state.h"
 
 namespace sk {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "arena/arena_state.h"
-#include "state/next_screen.h"
-#include "state/shared_state.h"
 #include "games/minigames.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
+#include "state/next_screen.h"
+#include "state/shared_state.h"
 
 namespace sk {
 

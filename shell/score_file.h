@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/shared_state.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
+#include "state/shared_state.h"
 
 namespace sk {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "state/shared_state.h"
 #include "platform/machine.h"
+#include "state/shared_state.h"
 
 namespace sk {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/machine.h"
 #include "state/next_screen.h"
 #include "state/shared_state.h"
-#include "platform/machine.h"
 
 namespace sk {
 

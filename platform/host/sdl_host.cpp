@@ -8,12 +8,12 @@
 
 #include "platform/failure.h"
 #include "platform/host/sdl_display.h"
+#include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_sound.h"
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/key_input.h"
-#include "platform/host/sdl_keys.h"
 #include "platform/host/shared/pacer.h"
 #include "platform/host/shared/screenshot_file.h"
-#include "platform/host/sdl_sound.h"
 #include "platform/host/shared/stop_signals.h"
 
 namespace sk {

@@ -1,8 +1,9 @@
+#include "platform/host/shared/frame_pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/host/shared/frame_pixels.h"
 #include "platform/palette.h"
 
 namespace sk {

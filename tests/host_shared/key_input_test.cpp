@@ -1,9 +1,9 @@
+#include "platform/host/shared/key_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/host/shared/key_input.h"
 
 namespace sk {
 namespace {

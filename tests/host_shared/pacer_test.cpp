@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/host/shared/pacer.h"
+
+#include <gtest/gtest.h>
 
 namespace sk {
 namespace {

@@ -1,9 +1,9 @@
+#include "platform/host/shared/picture_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
-
-#include "platform/host/shared/picture_layout.h"
 
 namespace sk {
 namespace {

@@ -1,11 +1,11 @@
+#include "platform/host/shared/screenshot_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-
-#include "platform/host/shared/screenshot_file.h"
 
 namespace sk {
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/host/shared/sharp_scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <cstdlib>
 #include <random>
 #include <vector>
-
-#include "platform/host/shared/sharp_scaler.h"
 
 namespace sk {
 namespace {

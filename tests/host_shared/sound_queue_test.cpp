@@ -1,9 +1,9 @@
+#include "platform/host/shared/sound_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/host/shared/sound_queue.h"
 
 namespace sk {
 namespace {
