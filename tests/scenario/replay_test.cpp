@@ -1,8 +1,7 @@
 // The same keys give the same game, bit for bit: a recorded tour through the title, the menu and
-// a round of every minigame, with sound on, replays to the same screens and the same score file.
+// a round of every minigame at level 3, with sound on, replays to the same screens and the same
+// score file.
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 #include "tests/support/headless_run.h"
 #include "tests/support/program_run.h"
@@ -10,37 +9,9 @@
 namespace sk::test {
 namespace {
 
-constexpr int kRoundMs = 15000;
+// The tour's last key comes at 134.1 s; a screenshot every 9 s sees every round.
+constexpr int kTourMs = 134100;
 constexpr int kScreenshotEveryMs = 9000;
-
-// Every minigame at level 3, each played with shots and thrusts until it ends or for a while;
-// Enter then ends a finished round and k leaves one still running.
-std::string tourScript() {
-    std::ostringstream keys;
-    keys << "clock 12:00:00\n100 y\n+20 Enter\n3000 Enter\n";
-    int at = 3500;
-    auto type = [&](int after, const char* key) {
-        at += after;
-        keys << at << " " << key << "\n";
-    };
-    const char* moves[] = {"Up", "Right", "Left"};
-    for (int game = 1; game <= 8; ++game) {
-        type(0, "Enter");
-        type(300, "k");
-        at += 300;
-        for (int step = 1; step < game; ++step) type(100, "Down");
-        type(100, "Right");
-        type(100, "Right");
-        type(100, "Enter");
-        for (int step = 0; step < kRoundMs / 750; ++step) {
-            type(500, "Space");
-            type(250, moves[step % 3]);
-        }
-    }
-    type(300, "Enter");
-    type(300, "Esc");
-    return keys.str();
-}
 
 struct TourRun {
     int exitCode = -1;
@@ -53,7 +24,7 @@ TourRun play(const std::string& keysPath, const std::string& extra = "") {
     std::string arguments = "--headless --keys " + test::quoted(keysPath) + " --score-file " +
                             test::quoted(scores) + extra;
     std::vector<std::string> shots;
-    for (int ms = kScreenshotEveryMs; ms < 8 * (kRoundMs + 1500); ms += kScreenshotEveryMs) {
+    for (int ms = kScreenshotEveryMs; ms < kTourMs; ms += kScreenshotEveryMs) {
         shots.push_back(temporaryPath("shot-" + std::to_string(ms) + ".png"));
         arguments += " --screenshot " + std::to_string(ms) + ":" + test::quoted(shots.back());
     }
@@ -75,8 +46,7 @@ void expectSame(const TourRun& a, const TourRun& b, const char* what) {
 }
 
 TEST(Replay, ARecordedTourReplaysBitForBitAndEveryRunIsTheSame) {
-    const std::string tour = temporaryPath("tour.keys");
-    writeFile(tour, tourScript());
+    const std::string tour = SKORDAVANE_SOURCE_DIR "/tests/data/eight-games.keys";
     const std::string recording = temporaryPath("recorded.keys");
     const TourRun recorded = play(tour, " --record " + test::quoted(recording));
     ASSERT_EQ(recorded.exitCode, 0);
