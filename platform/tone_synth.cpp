@@ -1,9 +1,10 @@
 #include "platform/tone_synth.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
+
+#include "platform/portable_math.h"
 
 namespace sk {
 
@@ -38,11 +39,10 @@ double stepKernel(double x) {
     const double half = kStepLength / 2.0;
     const double u = x - half;
     const double ratio = std::clamp(u / half, -1.0, 1.0);
-    static const double windowPeak = std::cyl_bessel_i(0.0, kKaiserBeta);
-    const double window =
-        std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) / windowPeak;
+    static const double windowPeak = besselI0(kKaiserBeta);
+    const double window = besselI0(kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) / windowPeak;
     const double arg = 2.0 * std::numbers::pi * kStepCutoff * u;
-    const double sinc = u == 0.0 ? 1.0 : std::sin(arg) / arg;
+    const double sinc = u == 0.0 ? 1.0 : sine(arg) / arg;
     return 2.0 * kStepCutoff * sinc * window;
 }
 
@@ -81,8 +81,8 @@ struct Biquad {
 // A second-order Butterworth section.
 Biquad butterworth(double hz, bool highPass) {
     const double w = 2.0 * std::numbers::pi * hz / kRate;
-    const double alpha = std::sin(w) / std::numbers::sqrt2;
-    const double c = std::cos(w);
+    const double alpha = sine(w) / std::numbers::sqrt2;
+    const double c = cosine(w);
     const double a0 = 1.0 + alpha;
     const double edge = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
     const double middle = highPass ? -(1.0 + c) : 1.0 - c;
@@ -93,37 +93,25 @@ Biquad butterworth(double hz, bool highPass) {
 const Biquad kConeHighPass = butterworth(120.0, true);
 const Biquad kConeLowPass = butterworth(4300.0, false);
 
-// One second-order section's memory, in transposed direct form II.
-struct Section {
-    double s1 = 0, s2 = 0;
-};
-
-// The speaker model's memories: DC blocker input and output, then the two sections.
-struct Cone {
-    double dcIn = 0, dcOut = 0;
-    Section highPass, lowPass;
-};
-// How the synthesiser stores a Cone between calls (std::bit_cast checks the sizes agree).
-using ConeMemory = std::array<double, 6>;
-
 // Transposed direct form II has the shortest feedback path, which is what bounds the speed.
-double runBiquad(const Biquad& f, Section& m, double x) {
+double runBiquad(const Biquad& f, ConeSection& m, double x) {
     const double y = f.b0 * x + m.s1;
     m.s1 = f.b1 * x - f.a1 * y + m.s2;
     m.s2 = f.b2 * x - f.a2 * y;
     return y;
 }
 
-double coneResponse(Cone& cone, double drive) {
+double coneResponse(ConeMemory& cone, double drive) {
     const double centred = drive - cone.dcIn + kDcPole * cone.dcOut;
     cone.dcIn = drive;
     cone.dcOut = centred;
     return runBiquad(kConeLowPass, cone.lowPass, runBiquad(kConeHighPass, cone.highPass, centred));
 }
 
-bool atRest(const Cone& cone) {
-    const auto memories = std::bit_cast<ConeMemory>(cone);
-    return std::all_of(memories.begin(), memories.end(),
+bool atRest(const ConeMemory& cone) {
+    const double memories[] = {cone.dcIn,        cone.dcOut,      cone.highPass.s1,
+                               cone.highPass.s2, cone.lowPass.s1, cone.lowPass.s2};
+    return std::all_of(std::begin(memories), std::end(memories),
                        [](double m) { return std::abs(m) < kRestThreshold; });
 }
 
@@ -229,7 +217,7 @@ void ToneSynth::applyEdge(const Edge& edge, std::int64_t sample) {
 
 void ToneSynth::render(std::int64_t end, std::int16_t* out) {
     // The cone is kept in a local so that its feedback stays in registers.
-    Cone cone = std::bit_cast<Cone>(cone_);
+    ConeMemory cone = cone_;
     const std::int64_t first = nextSample_;
     std::optional<Edge> edge = nextEdge();
     for (std::int64_t sample = first; sample < end;) {
@@ -248,7 +236,7 @@ void ToneSynth::render(std::int64_t end, std::int16_t* out) {
         }
         ++sample;
     }
-    cone_ = std::bit_cast<ConeMemory>(cone);
+    cone_ = cone;
 }
 
 double ToneSynth::takeResidue(std::int64_t sample) {

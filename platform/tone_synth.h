@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -10,6 +9,17 @@
 #include "platform/speaker.h"
 
 namespace sk {
+
+// One second-order section's memory, in transposed direct form II.
+struct ConeSection {
+    double s1 = 0, s2 = 0;
+};
+
+// The speaker model's memories: DC blocker input and output, then the two sections.
+struct ConeMemory {
+    double dcIn = 0, dcOut = 0;
+    ConeSection highPass, lowPass;
+};
 
 // Turns the speaker's timeline into 16-bit mono samples: band-limited square waves (a
 // band-limited step at every edge, so no aliasing) through a model of a small speaker
@@ -56,7 +66,7 @@ class ToneSynth : public SpeakerListener {
     std::vector<double> residue_;
     std::int64_t residueUntil_ = 0;  // no correction from this sample on
     bool quiet_ = true;  // nothing sounds and the cone is at rest: the output is exactly zero
-    std::array<double, 6> cone_{};  // the speaker model's filter memories, see Cone
+    ConeMemory cone_;
 };
 
 }  // namespace sk
