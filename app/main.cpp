@@ -45,6 +45,7 @@ MachineSetup machineSetup(const Options& options) {
     setup.screenshots = options.screenshots;
     for (const auto& shot : setup.screenshots) checkWritable(shot.path);
     setup.audioOutPath = options.audioOutPath;
+    setup.audioOutSpeaker = options.window.sound.speaker;
     setup.stopAtMillisecond = options.stopAtMs;
     setup.switchOffAfterLastKey = options.headless;
     return setup;

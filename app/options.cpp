@@ -23,6 +23,24 @@ ScreenshotRequest parseScreenshot(const std::string& text) {
     return {std::stoll(time), text.substr(colon + 1)};
 }
 
+// The sound as the player likes it; neither option changes the game.
+void addSoundOptions(CLI::App& app, SoundSettings& sound) {
+    app.add_option("--volume", sound.volume,
+                   "the window's volume, 0 to 100 (default 100; F9 and F10 turn it down and up); "
+                   "--audio-out always records at full level")
+        ->type_name("0..100")
+        ->check(CLI::Range(Volume::kSilent, Volume::kFull).description(""));
+    app.add_option_function<std::string>(
+           "--speaker",
+           [&sound](const std::string& name) {
+               sound.speaker = name == "flat" ? SpeakerModel::Flat : SpeakerModel::Cone;
+           },
+           "cone (default): the PC's small speaker; flat: the plain square wave, for good "
+           "headphones; --audio-out records the same")
+        ->type_name("cone|flat")
+        ->check(CLI::IsMember({"cone", "flat"}).description(""));
+}
+
 void addOptions(CLI::App& app, Options& options, std::vector<std::string>& screenshots,
                 std::string& clock) {
     app.add_flag("--headless", options.headless,
@@ -58,6 +76,7 @@ void addOptions(CLI::App& app, Options& options, std::vector<std::string>& scree
         ->check(CLI::Range(1, 16).description(""));
     app.add_flag("--integer-scaling", options.window.integerScaling,
                  "enlarge by whole numbers only, with black bars");
+    addSoundOptions(app, options.window.sound);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
       setup_(std::move(setup)),
       keys_(std::move(setup_.keys)),
       speaker_(speaker),
-      outputs_(std::make_unique<RunOutputs>(speaker_, setup_.audioOutPath)) {
+      outputs_(
+          std::make_unique<RunOutputs>(speaker_, setup_.audioOutPath, setup_.audioOutSpeaker)) {
     if (setup_.recordPath) keys_.recordTo(*setup_.recordPath, setup_.clockSeconds);
     std::stable_sort(setup_.screenshots.begin(), setup_.screenshots.end(),
                      [](const auto& a, const auto& b) { return a.millisecond < b.millisecond; });

@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/sprite_string.h"
+#include "platform/tone_synth.h"
 #include "platform/tune_string.h"
 
 namespace sk {
@@ -41,6 +42,7 @@ struct MachineSetup {
     std::optional<std::string> recordPath;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<std::string> audioOutPath;
+    SpeakerModel audioOutSpeaker = SpeakerModel::Cone;  // what --audio-out hears the sound through
     std::optional<std::int64_t> stopAtMillisecond;
     bool switchOffAfterLastKey = false;  // headless: one machine minute after the script ends
 };

@@ -5,11 +5,12 @@
 
 namespace sk {
 
-RunOutputs::RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath)
+RunOutputs::RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath,
+                       SpeakerModel model)
     : speaker_(speaker) {
     if (!audioPath) return;
     wav_ = std::make_unique<WavFile>(*audioPath, ToneSynth::kSampleRate);
-    synth_ = std::make_unique<ToneSynth>();
+    synth_ = std::make_unique<ToneSynth>(model);
     speaker_.addListener(synth_.get());
 }
 

@@ -16,8 +16,9 @@ namespace sk {
 // What a run writes beside the game: the speaker's sound as a WAV file.
 class RunOutputs {
   public:
-    // Opens the audio file and follows the speaker; throws std::runtime_error when unwritable.
-    RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath);
+    // Opens the audio file and follows the speaker, heard through `model` at full level; throws
+    // std::runtime_error when unwritable.
+    RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath, SpeakerModel model);
     ~RunOutputs();
 
     // Writes the sound up to `now` (called now and then, so the file grows as the run goes).

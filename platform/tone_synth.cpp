@@ -22,6 +22,11 @@ constexpr int kPhases = 128;
 constexpr double kStepCutoff = 13000.0 / kRate;
 constexpr double kKaiserBeta = 6.5;
 
+// A tone that follows another at once finds the speaker switched off for this long: the end of
+// one tone switches it off, and the game's next tone call writes the timer's mode and count
+// anew and switches it on again. Between two short tones that moment is the click.
+constexpr MachineTime kGateGap = 50 * kMicrosecond;
+
 // Tones from here up are beyond hearing and beyond the speaker; they stay silent.
 constexpr int kInaudibleFrequency = 20000;
 
@@ -143,10 +148,6 @@ std::int64_t firstSampleAfter(double at) {
     return static_cast<std::int64_t>(std::ceil(at));
 }
 
-bool audible(const ToneSegment& tone) {
-    return tone.frequency > 0 && tone.frequency < kInaudibleFrequency && tone.end > tone.start;
-}
-
 std::int16_t toPcm(double value) {
     const double scaled = std::clamp(value * kAmplitude, -32768.0, 32767.0);
     return static_cast<std::int16_t>(scaled + (scaled < 0.0 ? -0.5 : 0.5));  // rounded
@@ -154,7 +155,7 @@ std::int16_t toPcm(double value) {
 
 }  // namespace
 
-ToneSynth::ToneSynth() : residue_(2 * kStepLength, 0.0) {
+ToneSynth::ToneSynth(SpeakerModel model) : model_(model), residue_(2 * kStepLength, 0.0) {
     stepTable();
 }
 
@@ -183,16 +184,23 @@ MachineTime ToneSynth::renderedUntil() const {
     return (nextSample_ * kSecond + kSampleRate - 1) / kSampleRate;
 }
 
+MachineTime ToneSynth::onsetOf(const ToneSegment& tone) const {
+    return tone.start == lastToneEnd_ ? tone.start + kGateGap : tone.start;
+}
+
+bool ToneSynth::sounds(const ToneSegment& tone) const {
+    return tone.frequency > 0 && tone.frequency < kInaudibleFrequency && onsetOf(tone) < tone.end;
+}
+
 std::optional<ToneSynth::Edge> ToneSynth::nextEdge() {
-    while (!pending_.empty() && edgesDone_ == 0 && !audible(pending_.front())) {
+    while (!pending_.empty() && edgesDone_ == 0 && !sounds(pending_.front())) {
         pending_.pop_front();
     }
     if (pending_.empty()) return std::nullopt;
     const ToneSegment& tone = pending_.front();
-    const double start = samplePosition(tone.start);
-    if (edgesDone_ == 0) return Edge{start, 1.0, false};  // every tone starts rising
+    if (edgesDone_ == 0) return Edge{samplePosition(onsetOf(tone)), 1.0, false};
     const double halfPeriod = kRate / (2.0 * tone.frequency);
-    const double toggle = start + static_cast<double>(edgesDone_) * halfPeriod;
+    const double toggle = waveStart_ + static_cast<double>(edgesDone_) * halfPeriod;
     const double end = samplePosition(tone.end);
     if (toggle < end) return Edge{toggle, -2.0 * level_, false};
     return Edge{end, -level_, true};
@@ -207,7 +215,9 @@ void ToneSynth::applyEdge(const Edge& edge, std::int64_t sample) {
     level_ += edge.step;
     residueUntil_ = sample + kStepLength;
     quiet_ = false;
+    if (edgesDone_ == 0) waveStart_ = edge.at;
     if (edge.endsTone) {
+        lastToneEnd_ = pending_.front().end;
         pending_.pop_front();
         edgesDone_ = 0;
     } else {
@@ -229,7 +239,9 @@ void ToneSynth::render(std::int64_t end, std::int16_t* out) {
             sample = edge ? std::min(end, firstSampleAfter(edge->at)) : end;
             continue;
         }
-        out[sample - first] = toPcm(coneResponse(cone, level_ + takeResidue(sample)));
+        const double drive = level_ + takeResidue(sample);
+        out[sample - first] =
+            toPcm(model_ == SpeakerModel::Cone ? coneResponse(cone, drive) : drive);
         if (level_ == 0.0 && sample + 1 >= residueUntil_ && atRest(cone)) {
             cone = {};
             quiet_ = true;

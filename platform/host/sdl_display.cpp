@@ -158,6 +158,10 @@ void SdlDisplay::toggleFullscreen() {
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlDisplay::setTitleNote(const std::string& note) {
+    SDL_SetWindowTitle(window_.get(), (std::string(kTitle) + " - " + note).c_str());
+}
+
 SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access, bool smooth) {
     if (texture.texture && texture.size == size) return texture.texture.get();
     texture.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access,

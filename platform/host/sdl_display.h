@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/sdl_host.h"
@@ -42,6 +43,8 @@ class SdlDisplay {
     // Shows the screen. With vsync this returns at the display's next refresh.
     void show(const Screen& screen, bool withCursor);
     void toggleFullscreen();
+    // Shows `note` after the game's name in the window's title.
+    void setTitleNote(const std::string& note);
     bool minimised() const;
     // Time between two refreshes of the display the window is on.
     WallTime framePeriod() const { return framePeriod_; }

@@ -38,7 +38,8 @@ class SdlLibrary {
 
 class SdlHost final : public Host {
   public:
-    SdlHost(const WindowOptions& options, Speaker& speaker) : display_(options), sound_(speaker) {}
+    SdlHost(const WindowOptions& options, Speaker& speaker)
+        : display_(options), sound_(speaker, options.sound) {}
 
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
 
@@ -53,6 +54,7 @@ class SdlHost final : public Host {
     void windowEvent(const SDL_WindowEvent& window);
     void run(WindowCommand command);
     void saveScreenshot();
+    void showVolume();
     bool halted() const { return paused_ || minimised_; }
 
     SdlLibrary library_;
@@ -227,6 +229,14 @@ void SdlHost::run(WindowCommand command) {
         case WindowCommand::Pause:
             paused_ = true;
             break;
+        case WindowCommand::VolumeDown:
+            sound_.volume().down();
+            showVolume();
+            break;
+        case WindowCommand::VolumeUp:
+            sound_.volume().up();
+            showVolume();
+            break;
         case WindowCommand::None:
             break;
     }
@@ -240,6 +250,13 @@ void SdlHost::saveScreenshot() {
     } catch (const std::exception& error) {
         std::cerr << "skordavane: no screenshot: " << error.what() << "\n";
     }
+}
+
+// The window's title tells the player the new volume.
+void SdlHost::showVolume() {
+    const std::string label = sound_.volume().label();
+    display_.setTitleNote(label);
+    std::cerr << "skordavane: " << label << "\n";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/host.h"
+#include "platform/host/shared/sound_settings.h"
 #include "platform/speaker.h"
 
 namespace sk {
@@ -13,6 +14,7 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // 0: the largest whole multiple of 320 x 240 that fits the desktop well
     bool integerScaling = false;
+    SoundSettings sound;
 };
 
 // No display to open a window on; the message suggests --headless.

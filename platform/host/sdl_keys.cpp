@@ -31,6 +31,8 @@ WindowCommand windowCommandFor(const SDL_Keysym& key) {
     }
     if (key.sym == SDLK_F12) return WindowCommand::Screenshot;
     if (key.sym == SDLK_PAUSE) return WindowCommand::Pause;
+    if (key.sym == SDLK_F9) return WindowCommand::VolumeDown;
+    if (key.sym == SDLK_F10) return WindowCommand::VolumeUp;
     return WindowCommand::None;
 }
 

@@ -9,9 +9,10 @@
 namespace sk {
 
 // What the window itself does with a key, instead of passing it to the game.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, Pause };
+enum class WindowCommand { None, ToggleFullscreen, Screenshot, Pause, VolumeDown, VolumeUp };
 
-// F11 and Alt+Enter toggle fullscreen, F12 takes a screenshot, Pause pauses.
+// F11 and Alt+Enter toggle fullscreen, F12 takes a screenshot, Pause pauses, F9 and F10 turn
+// the volume down and up (the game reads none of these keys).
 WindowCommand windowCommandFor(const SDL_Keysym& key);
 
 // The named key a press means to the game; empty for keys that type text (or nothing). The

@@ -20,18 +20,18 @@ void queueSilence(SDL_AudioDeviceID device, int samples) {
 
 }  // namespace
 
-SdlSound::SdlSound(Speaker& speaker) : speaker_(speaker) {
+SdlSound::SdlSound(Speaker& speaker, const SoundSettings& settings) : volume_(settings.volume) {
     if (!open()) {
         std::cerr << "skordavane: no sound device (" << SDL_GetError() << "); running silent\n";
         return;
     }
-    speaker_.addListener(&synth_);
+    played_.emplace(speaker, settings.speaker, volume_);
     SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlSound::~SdlSound() {
     if (!device_) return;
-    speaker_.removeListener(&synth_);
+    played_.reset();
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -56,7 +56,7 @@ bool SdlSound::open() {
 void SdlSound::catchUp(MachineTime now) {
     if (!device_) return;
     samples_.clear();
-    synth_.renderUntil(now, samples_);
+    played_->renderUntil(now, samples_);
     if (samples_.empty()) return;
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t));
     const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()), deviceBuffer_);
