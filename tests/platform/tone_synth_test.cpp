@@ -264,5 +264,112 @@ TEST_P(ToneSynthBandLimit, OnlyOddHarmonicsAreHeard) {
 INSTANTIATE_TEST_SUITE_P(HighTones, ToneSynthBandLimit, testing::Values(2700, 5555, 7040),
                          hertzName);
 
+// ---------------------------------------------------------------------------------------------
+// Runs of short tones, queued back to back as the game's tone calls queue them.
+
+struct ToneRun {
+    const char* name;
+    int count;
+    int firstFrequency;
+    int frequencyStep;  // added from one tone to the next
+};
+
+std::vector<ToneSegment> toneRun(const ToneRun& run, MachineTime from) {
+    std::vector<ToneSegment> tones;
+    for (int i = 0; i < run.count; ++i) {
+        const MachineTime start = from + i * 2 * kSoundUnit;  // 0.1 tick: two units
+        tones.push_back(
+            {start, start + 2 * kSoundUnit, run.firstFrequency + i * run.frequencyStep});
+    }
+    return tones;
+}
+
+int stepAt(const Samples& s, std::size_t i) {
+    return std::abs(int{s[i]} - int{s[i - 1]});
+}
+
+class ToneSynthShortTones : public testing::TestWithParam<ToneRun> {};
+
+// No 20 ms of the run, from its first tone to its last, lies more than 20 dB below its loudest
+// millisecond: the player hears a crackle all the way, not a thump at each end.
+TEST_P(ToneSynthShortTones, AreHeardFromTheFirstToneToTheLast) {
+    const auto tones = toneRun(GetParam(), 100 * kMillisecond);
+    const Samples out = render(tones, tones.back().end + 100 * kMillisecond);
+    const std::size_t first = sampleAt(tones.front().start), last = sampleAt(tones.back().end);
+    std::vector<int> millisecondPeaks;
+    for (std::size_t i = first; i + 48 <= last; i += 48) {
+        millisecondPeaks.push_back(peakOf(out, i, i + 48));
+    }
+    const int loudest = *std::max_element(millisecondPeaks.begin(), millisecondPeaks.end());
+    ASSERT_GT(loudest, 1000);
+    for (std::size_t i = 0; i + 20 <= millisecondPeaks.size(); ++i) {
+        const int stretch =
+            *std::max_element(millisecondPeaks.begin() + i, millisecondPeaks.begin() + i + 20);
+        EXPECT_GT(stretch, loudest / 10) << "from " << i << " ms into the run";
+    }
+}
+
+// Every tone change clicks: the sound jumps within half a millisecond after it, by more than a
+// fifth of the run's largest jump, and so the clicks come evenly, one a tone.
+TEST_P(ToneSynthShortTones, ClickAtEveryToneChangeEvenlySpaced) {
+    const auto tones = toneRun(GetParam(), 100 * kMillisecond);
+    const Samples out = render(tones, tones.back().end + 100 * kMillisecond);
+    int largest = 0;
+    for (std::size_t i = sampleAt(tones.front().start); i < sampleAt(tones.back().end); ++i) {
+        largest = std::max(largest, stepAt(out, i));
+    }
+    // A click is where the sound first jumps by that much, within the band-limited step's
+    // length after the change.
+    std::vector<std::size_t> clicks;
+    for (std::size_t t = 1; t < tones.size(); ++t) {
+        const std::size_t change = sampleAt(tones[t].start);
+        std::size_t click = change;
+        while (click < change + 24 && stepAt(out, click) <= largest / 5) ++click;
+        EXPECT_LT(click, change + 24) << "no click at tone " << t;
+        clicks.push_back(click);
+    }
+    // 5 ms apart, give or take 0.2 ms: where the wave's own edge falls just before a change,
+    // its step runs on into the click and makes it a few samples early.
+    for (std::size_t c = 1; c < clicks.size(); ++c) {
+        EXPECT_NEAR(static_cast<double>(clicks[c] - clicks[c - 1]), 240.0, 10.0) << "click " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, ToneSynthShortTones,
+                         testing::Values(ToneRun{"GameOver", 120, 40, 0},
+                                         ToneRun{"BabyFalling", 200, 240, -1},
+                                         ToneRun{"Lantern", 40, 40, 0},
+                                         ToneRun{"At100Hz", 60, 100, 0},
+                                         ToneRun{"At1000Hz", 60, 1000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The flat speaker
+
+TEST(ToneSynthFlat, KeepsTheSquareWavesFlatTops) {
+    ToneSynth synth(SpeakerModel::Flat);
+    synth.toneQueued({0, 200 * kMillisecond, 400});  // half-periods of 60 samples
+    Samples out;
+    synth.renderUntil(300 * kMillisecond, out);
+    // Once an edge's band-limited step has settled (16 samples), every sample until the next
+    // edge is the plain wave's level.
+    for (std::size_t half = 0; half < 80; ++half) {
+        const std::int16_t top = half % 2 == 0 ? 5200 : -5200;
+        for (std::size_t i = half * 60 + 17; i < half * 60 + 60; ++i) {
+            ASSERT_EQ(out[i], top) << "sample " << i;
+        }
+    }
+    EXPECT_EQ(peakOf(out, sampleAt(201 * kMillisecond), out.size()), 0);
+}
+
+TEST(ToneSynthFlat, TheConeRoundsThoseTopsOff) {
+    const Samples out = render({{0, 200 * kMillisecond, 400}}, 200 * kMillisecond);
+    int spread = 0;
+    for (std::size_t i = 60 * 40 + 12; i < 60 * 40 + 48; ++i) {
+        spread = std::max(spread, std::abs(int{out[i]} - int{out[60 * 40 + 30]}));
+    }
+    EXPECT_GT(spread, 200);
+}
+
 }  // namespace
 }  // namespace sk

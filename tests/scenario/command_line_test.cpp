@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/support/headless_run.h"
@@ -70,6 +71,9 @@ TEST(CommandLine, BadArgumentsAreAUsageError) {
         {"--headless --audio-out /no/such/dir/a.wav", "/no/such/dir/a.wav"},
         {"--headless --record /no/such/dir/a.keys", "/no/such/dir/a.keys"},
         {"--scale 0", "--scale"},
+        {"--headless --volume 101", "--volume"},
+        {"--headless --volume -1", "--volume"},
+        {"--headless --speaker loud", "--speaker"},
     };
     for (const auto& [arguments, named] : cases) {
         const auto run = runProgram(arguments);
@@ -81,9 +85,9 @@ TEST(CommandLine, BadArgumentsAreAUsageError) {
 TEST(CommandLine, HelpDescribesEveryOption) {
     const auto run = runProgram("--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--headless", "--keys", "--record", "--screenshot", "--audio-out", "--clock", "--stop-at",
-          "--score-file", "--fullscreen", "--scale", "--integer-scaling", "--version"})
+    for (const char* option : {"--headless", "--keys", "--record", "--screenshot", "--audio-out",
+                               "--clock", "--stop-at", "--score-file", "--fullscreen", "--scale",
+                               "--integer-scaling", "--volume", "--speaker", "--version"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     EXPECT_EQ(runProgram("--version").exitCode, 0);
 }
@@ -118,6 +122,41 @@ TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
     EXPECT_EQ(readFile(firstShot), readFile(secondShot));
     EXPECT_FALSE(readFile(firstScores).empty());
     EXPECT_EQ(readFile(firstScores), readFile(secondScores));
+}
+
+// The samples of a WAV file the game wrote (16-bit mono after a 44-byte header).
+std::vector<std::int16_t> wavSamples(const std::string& path) {
+    const std::string bytes = readFile(path);
+    std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+// --audio-out records the title tune through the chosen speaker, at full level whatever the
+// volume: the flat one keeps the square wave's level from edge to edge, the cone does not.
+TEST(CommandLine, AudioOutRecordsTheChosenSpeakerAtFullLevel) {
+    const std::string keys = keyFile("clock 10:00:00\n100 y\n+20 Enter\n");
+    auto record = [&](const std::string& sound) {
+        const std::string wav = temporaryPath("sound.wav");
+        const auto run =
+            runProgram("--headless --stop-at 3000 --keys " + quoted(keys) + " --score-file " +
+                       quoted(temporaryPath("SPSav.dat")) + " --audio-out " + quoted(wav) + sound);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        return wavSamples(wav);
+    };
+    const auto cone = record("");
+    const auto flat = record(" --speaker flat --volume 20");
+    ASSERT_EQ(cone.size(), flat.size());
+    EXPECT_EQ(record(" --volume 5"), cone);
+    const auto onTop = [](const std::vector<std::int16_t>& s) {
+        return std::count_if(s.begin(), s.end(),
+                             [](std::int16_t v) { return std::abs(v) == 5200; });
+    };
+    const auto sounding =
+        std::count_if(flat.begin(), flat.end(), [](std::int16_t v) { return v != 0; });
+    EXPECT_GT(sounding, 48000 / 2);  // the tune plays for more than half a second
+    EXPECT_GT(onTop(flat), sounding * 9 / 10);
+    EXPECT_LT(onTop(cone), sounding / 100);
 }
 
 }  // namespace

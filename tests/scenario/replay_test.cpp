@@ -55,6 +55,9 @@ TEST(Replay, ARecordedTourReplaysBitForBitAndEveryRunIsTheSame) {
     expectSame(recorded, play(recording), "replay of the recording");
     expectSame(recorded, play(tour), "second run of the tour");
     expectSame(recorded, play(tour), "third run of the tour");
+    // The speaker and the volume change the sound only.
+    expectSame(recorded, play(recording, " --speaker flat --volume 30"),
+               "replay through the flat speaker at volume 30");
 }
 
 }  // namespace
