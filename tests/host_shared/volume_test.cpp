@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/host/shared/played_sound.h"
 #include "platform/run_outputs.h"
 #include "tests/support/temporary_path.h"
+#include "tests/support/wav_samples.h"
 
 namespace sk {
 namespace {
@@ -64,14 +62,6 @@ TEST(Volume, LabelNamesTheLevel) {
     EXPECT_EQ(Volume(60).label(), "volume 60%");
 }
 
-std::vector<std::int16_t> wavSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
-    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    return samples;
-}
-
 // The window plays the sound at the player's volume, while --audio-out, following the same
 // speaker, records it at full level; the volume may change as the sound goes on.
 TEST(PlayedSound, PlaysAtTheVolumeAndLeavesTheRecordingAtFullLevel) {
@@ -94,7 +84,7 @@ TEST(PlayedSound, PlaysAtTheVolumeAndLeavesTheRecordingAtFullLevel) {
         }
         full.renderUntil(300 * kMillisecond, reference);
         speaker.removeListener(&full);
-        EXPECT_EQ(wavSamples(path), reference);
+        EXPECT_EQ(test::wavSamples(path), reference);
         std::filesystem::remove(path);
 
         ASSERT_EQ(played.size(), reference.size());

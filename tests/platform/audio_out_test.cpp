@@ -5,26 +5,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
 #include "platform/tone_synth.h"
 #include "tests/support/temporary_path.h"
+#include "tests/support/wav_samples.h"
 
 namespace sk {
 namespace {
-
-std::vector<std::int16_t> readWavSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
-    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    return samples;
-}
 
 // Where the sound is: the first and last sample louder than a whisper within [from, to).
 std::pair<double, double> soundingSpan(const std::vector<std::int16_t>& samples, double from,
@@ -70,7 +61,7 @@ TEST(AudioOut, TonesAndTunesHaveTheirPitchesAndLengths) {
         machine.playTune("T120 O3 L4 MN A");  // half a second, 7/8 of it sounding
         machine.finishRun();
     }
-    const auto samples = readWavSamples(path);
+    const auto samples = test::wavSamples(path);
     std::filesystem::remove(path);
     ASSERT_GE(samples.size(), static_cast<std::size_t>(2.0 * ToneSynth::kSampleRate));
     EXPECT_NEAR(pitchBetween(samples, 0.1, 0.9), 440, 2);

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "tests/support/headless_run.h"
 #include "tests/support/program_run.h"
+#include "tests/support/wav_samples.h"
 
 namespace sk::test {
 namespace {
@@ -122,14 +122,6 @@ TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
     EXPECT_EQ(readFile(firstShot), readFile(secondShot));
     EXPECT_FALSE(readFile(firstScores).empty());
     EXPECT_EQ(readFile(firstScores), readFile(secondScores));
-}
-
-// The samples of a WAV file the game wrote (16-bit mono after a 44-byte header).
-std::vector<std::int16_t> wavSamples(const std::string& path) {
-    const std::string bytes = readFile(path);
-    std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
-    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
-    return samples;
 }
 
 // --audio-out records the title tune through the chosen speaker, at full level whatever the
