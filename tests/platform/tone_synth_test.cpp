@@ -274,6 +274,10 @@ struct ToneRun {
     int frequencyStep;  // added from one tone to the next
 };
 
+void PrintTo(const ToneRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
 std::vector<ToneSegment> toneRun(const ToneRun& run, MachineTime from) {
     std::vector<ToneSegment> tones;
     for (int i = 0; i < run.count; ++i) {
