@@ -227,6 +227,7 @@ TEST_F(RoundEnd, RingsStayWithinTheBoxAroundTheFigure) {
     gameOverSequence(*round);
     EXPECT_EQ(arena.gameOver, 1);
     EXPECT_EQ(log.tones.size(), 120u);
+    EXPECT_TRUE(oneAfterAnother(log.tones));
     bool red = false;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {

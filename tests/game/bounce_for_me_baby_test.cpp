@@ -71,6 +71,7 @@ TEST_F(BounceForMeBaby, WithoutHitsTheBabyFallsOntoTheFloorAndBursts) {
     ASSERT_EQ(log.tones.size(), 200u);
     EXPECT_EQ(log.tones.front().frequency, 240);
     EXPECT_EQ(log.tones.back().frequency, 41);
+    EXPECT_TRUE(oneAfterAnother(log.tones));
     EXPECT_EQ(row(15).substr(14), "GAME-OVER");
     EXPECT_EQ(screen().characterColourAt(15, 15), 4);
 }

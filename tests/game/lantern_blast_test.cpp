@@ -115,6 +115,7 @@ TEST_F(LanternBlast, AHitBurstsTheLanternPlacesANewOneAndLeavesTheShotFlying) {
     EXPECT_EQ(row(2).substr(0, 20), "         Lanterns: 0") << "shown before the hit";
     EXPECT_EQ(tonesOf(40), 40);
     EXPECT_EQ(log.tones.front().end - log.tones.front().start, 2 * kSoundUnit);
+    EXPECT_TRUE(oneAfterAnother(log.tones));
     EXPECT_GE(own.sparkX, 94);
     EXPECT_LE(own.sparkX, 106);
     EXPECT_GE(own.sparkY, 44);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/speaker.h"
@@ -17,5 +18,14 @@ struct ToneLog : SpeakerListener {
     std::vector<ToneSegment> tones;
     std::vector<MachineTime> silences;
 };
+
+// Whether each tone starts the moment the one before it ends, as a burst's tones do: each tone
+// call waits for the last. Only then does the speaker click at every tone change.
+inline bool oneAfterAnother(const std::vector<ToneSegment>& tones) {
+    for (std::size_t i = 1; i < tones.size(); ++i) {
+        if (tones[i].start != tones[i - 1].end) return false;
+    }
+    return true;
+}
 
 }  // namespace sk::test
