@@ -1,16 +1,23 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <variant>
 
+#include "app/file_clashes.h"
 #include "app/options.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/sdl_host.h"
+#include "platform/host/shared/stop_signals.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -24,17 +31,18 @@ int localTimeOfDay() {
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
-// A screenshot path that cannot be written is a usage error found before the run starts.
+// A screenshot path that cannot be written is a usage error found before the run starts. The
+// probe neither empties a file that is there nor waits on a FIFO that nobody reads.
 void checkWritable(const std::string& path) {
     const bool existed = std::filesystem::exists(path);
-    {
-        std::ofstream probe(path, std::ios::app | std::ios::binary);
-        if (!probe) throw std::runtime_error("cannot write " + path);
-    }
+    const int fd = openForWriting(path, false);
+    if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    ::close(fd);
     if (!existed) std::filesystem::remove(path);
 }
 
 MachineSetup machineSetup(const Options& options) {
+    if (const auto clash = fileClash(options)) throw std::runtime_error(*clash);
     MachineSetup setup;
     KeyScript script;
     if (options.keysPath) script = loadKeyScript(*options.keysPath);
@@ -51,7 +59,25 @@ MachineSetup machineSetup(const Options& options) {
     return setup;
 }
 
-// Runs the game until it ends; returns the exit code.
+int failed(const std::exception& error) {
+    std::cerr << "skordavane: " << error.what() << "\n";
+    return kExitFailure;
+}
+
+// A failing machine service: its message, on the screen too, then a key.
+int failedMachine(Machine& machine, const MachineFailure& failure) {
+    std::cerr << "skordavane: " << failure.what() << "\n";
+    try {
+        machine.showFailure(failure.what());
+    } catch (const PowerOff&) {
+    } catch (const WindowClosed&) {
+    }
+    machine.finishRun();
+    return kExitFailure;
+}
+
+// Runs the game until it ends; returns the exit code. A closed window (or a stop signal to it)
+// saves the best scores once, as a quit does; a switch-off saves nothing.
 int play(Machine& machine, const Options& options) {
     Program program(machine, options.scoreFile);
     try {
@@ -59,24 +85,50 @@ int play(Machine& machine, const Options& options) {
             program.run();
         } catch (const WindowClosed&) {
             program.saveIfLoaded();
-        } catch (const PowerOff&) {
         }
+    } catch (const PowerOff&) {
     } catch (const MachineFailure& failure) {
-        std::cerr << "skordavane: " << failure.what() << "\n";
         try {
-            machine.showFailure(failure.what());
-        } catch (const PowerOff&) {
-        } catch (const WindowClosed&) {
+            return failedMachine(machine, failure);
+        } catch (const std::exception& error) {
+            return failed(error);
         }
-        machine.finishRun();
-        return kExitFailure;
     } catch (const std::exception& error) {
         // Something the run writes (a screenshot, the sound, the recording) could not be written.
-        std::cerr << "skordavane: " << error.what() << "\n";
-        return kExitFailure;
+        return failed(error);
     }
-    machine.finishRun();
+    try {
+        machine.finishRun();
+    } catch (const std::exception& error) {
+        return failed(error);
+    }
     return kExitNormal;
+}
+
+int run(const Options& options, MachineSetup setup) {
+    try {
+        Speaker speaker;
+        // The window watches the stop signals itself.
+        std::optional<StopSignals> signals;
+        std::unique_ptr<Host> host;
+        if (options.headless)
+            host = std::make_unique<HeadlessHost>([&signals] { return signals->take(); });
+        else
+            host = makeSdlHost(options.window, speaker);
+        if (options.headless) signals.emplace();
+        Machine machine(*host, speaker, std::move(setup));
+        return play(machine, options);
+    } catch (const NoDisplay& error) {
+        return failed(error);
+    } catch (const OutputError& error) {
+        return failed(error);
+    } catch (const std::runtime_error& error) {
+        // An output that cannot be created is a usage error found before the run starts.
+        std::cerr << "skordavane: " << error.what() << "\n";
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        return failed(error);
+    }
 }
 
 }  // namespace
@@ -92,20 +144,5 @@ int main(int argc, char** argv) {
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
-    try {
-        Speaker speaker;
-        std::unique_ptr<Host> host;
-        if (options.headless)
-            host = std::make_unique<HeadlessHost>();
-        else
-            host = makeSdlHost(options.window, speaker);
-        Machine machine(*host, speaker, std::move(setup));
-        return play(machine, options);
-    } catch (const NoDisplay& error) {
-        std::cerr << "skordavane: " << error.what() << "\n";
-        return kExitFailure;
-    } catch (const std::runtime_error& error) {
-        std::cerr << "skordavane: " << error.what() << "\n";
-        return kExitUsage;
-    }
+    return run(options, std::move(setup));
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "platform/excerpt.h"
 #include "platform/key_script.h"
 
 namespace sk {
@@ -13,14 +14,27 @@ constexpr const char* kDescription =
     "Skordavane: eight arcade minigames in one play field, on a small emulated PC.\n"
     "Without options it opens a window with sound. Keys and outputs for tests and replays:";
 
+const std::string kMillisecondRange =
+    "whole milliseconds from 0 to " + std::to_string(kLatestMillisecond);
+
 ScreenshotRequest parseScreenshot(const std::string& text) {
     const auto colon = text.find(':');
-    const std::string time = text.substr(0, colon);
-    if (colon == std::string::npos || colon + 1 == text.size() || time.empty() ||
-        time.size() > 15 || time.find_first_not_of("0123456789") != std::string::npos) {
-        throw CLI::ValidationError("--screenshot", "expected MS:FILE, such as 1500:title.png");
+    const auto time = parseMillisecond(std::string_view(text).substr(0, colon));
+    if (colon == std::string::npos || colon + 1 == text.size() || !time) {
+        throw CLI::ValidationError("--screenshot",
+                                   "expected MS:FILE, such as 1500:title.png, "
+                                   "with MS in " +
+                                       kMillisecondRange);
     }
-    return {std::stoll(time), text.substr(colon + 1)};
+    return {*time, text.substr(colon + 1)};
+}
+
+std::int64_t parseStopAt(const std::string& text) {
+    const auto time = parseMillisecond(text);
+    if (!time)
+        throw CLI::ValidationError(
+            "--stop-at", "expected " + kMillisecondRange + ", not '" + excerpt(text) + "'");
+    return *time;
 }
 
 // The sound as the player likes it; neither option changes the game.
@@ -41,8 +55,14 @@ void addSoundOptions(CLI::App& app, SoundSettings& sound) {
         ->check(CLI::IsMember({"cone", "flat"}).description(""));
 }
 
-void addOptions(CLI::App& app, Options& options, std::vector<std::string>& screenshots,
-                std::string& clock) {
+// What the command line gives as text, before it is checked.
+struct OptionTexts {
+    std::vector<std::string> screenshots;
+    std::string clock;
+    std::optional<std::string> stopAt;
+};
+
+void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     app.add_flag("--headless", options.headless,
                  "no window and no sound device; machine time runs unpaced");
     app.add_option("--keys", options.keysPath,
@@ -51,25 +71,26 @@ void addOptions(CLI::App& app, Options& options, std::vector<std::string>& scree
         ->check(CLI::ExistingFile.description(""));
     app.add_option("--record", options.recordPath, "write the keys of this run as a key script")
         ->type_name("FILE");
-    app.add_option("--screenshot", screenshots,
+    app.add_option("--screenshot", texts.screenshots,
                    "at machine time MS (milliseconds) write the screen as an indexed PNG; may be "
                    "repeated")
         ->type_name("MS:FILE");
     app.add_option("--audio-out", options.audioOutPath,
                    "write everything the speaker plays as a 16-bit mono WAV file")
         ->type_name("FILE");
-    app.add_option("--clock", clock,
+    app.add_option("--clock", texts.clock,
                    "the time of day at machine time 0 (it seeds the random sequence); default: the "
                    "local time")
         ->type_name("HH:MM:SS");
-    app.add_option("--stop-at", options.stopAtMs,
+    app.add_option("--stop-at", texts.stopAt,
                    "at machine time MS end the run as if the computer were switched off: nothing "
                    "is saved")
-        ->type_name("MS")
-        ->check(CLI::NonNegativeNumber.description(""));
+        ->type_name("MS");
     app.add_option("--score-file", options.scoreFile,
                    "the score file (default: SPSav.dat in the current directory)")
-        ->type_name("PATH");
+        ->type_name("PATH")
+        ->check(CLI::Validator(
+            [](const std::string& path) { return path.empty() ? "the path is empty" : ""; }, ""));
     app.add_flag("--fullscreen", options.window.fullscreen, "start in fullscreen");
     app.add_option("--scale", options.window.scale, "make the window N x 320 x 240 pixels")
         ->type_name("N")
@@ -85,14 +106,15 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     CLI::App app(kDescription, "skordavane");
     app.set_version_flag("--version", "skordavane 1.0.0");
     Options options;
-    std::vector<std::string> screenshots;
-    std::string clock;
-    addOptions(app, options, screenshots, clock);
+    OptionTexts texts;
+    addOptions(app, options, texts);
     try {
         app.parse(argc, argv);
-        for (const auto& text : screenshots) options.screenshots.push_back(parseScreenshot(text));
-        if (!clock.empty()) {
-            options.clockSeconds = parseClock(clock);
+        for (const auto& text : texts.screenshots)
+            options.screenshots.push_back(parseScreenshot(text));
+        if (texts.stopAt) options.stopAtMs = parseStopAt(*texts.stopAt);
+        if (!texts.clock.empty()) {
+            options.clockSeconds = parseClock(texts.clock);
             if (!options.clockSeconds) throw CLI::ValidationError("--clock", "expected HH:MM:SS");
         }
     } catch (const CLI::ParseError& error) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/excerpt.h"
+
 namespace sk {
 
 namespace {
@@ -18,9 +20,8 @@ KeyFeed::KeyFeed(std::vector<KeyEvent> scripted) : scripted_(std::move(scripted)
 }
 
 void KeyFeed::recordTo(const std::string& path, int clockSeconds) {
-    recording_.emplace(path, std::ios::binary | std::ios::trunc);
-    if (!*recording_) throw std::runtime_error("cannot write the recording " + path);
-    *recording_ << "clock " << formatClock(clockSeconds) << "\n";
+    recording_.emplace(path);
+    recording_->write("clock " + formatClock(clockSeconds) + "\n");
     recording_->flush();
 }
 
@@ -58,10 +59,11 @@ void KeyFeed::enter(const KeyEvent& event, Keyboard& keyboard) {
     // A key that a recording could not write would make its replay differ without a word.
     const auto name = keyName(event.key);
     if (!name)
-        throw UnnamedKey("a key without a name in key scripts was typed: " + escapedKey(event.key));
+        throw UnnamedKey("a key without a name in key scripts was typed: " + excerpt(event.key));
     keyboard.type(event.key);
     if (!recording_) return;
-    *recording_ << event.millisecond << " " << *name << "\n";
+    // Each key reaches the file at once, so that a run that ends badly still replays.
+    recording_->write(std::to_string(event.millisecond) + " " + *name + "\n");
     recording_->flush();
 }
 

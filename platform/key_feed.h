@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine_time.h"
+#include "platform/output_file.h"
 
 namespace sk {
 
@@ -26,7 +26,8 @@ class KeyFeed {
   public:
     explicit KeyFeed(std::vector<KeyEvent> scripted = {});
 
-    // Starts a recording; throws std::runtime_error when the file cannot be written.
+    // Starts a recording; throws std::runtime_error when the file cannot be created, and
+    // OutputError (then and for each key) when it cannot be written.
     void recordTo(const std::string& path, int clockSeconds);
     // A key the player typed at machine time `now`.
     void typed(const std::string& key, MachineTime now);
@@ -44,7 +45,7 @@ class KeyFeed {
     std::size_t nextScripted_ = 0;
     std::vector<KeyEvent> typed_;
     MachineTime lastScripted_ = 0;
-    std::optional<std::ofstream> recording_;
+    std::optional<OutputFile> recording_;
 };
 
 }  // namespace sk

@@ -3,11 +3,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "platform/excerpt.h"
 #include "platform/pc_keys.h"
+#include "platform/regular_file.h"
 
 namespace sk {
 
@@ -43,16 +43,6 @@ bool isPrintable(char c) {
     return c > ' ' && c < 127;
 }
 
-std::optional<std::int64_t> parseMilliseconds(std::string_view text) {
-    if (text.empty() || text.size() > 15) return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // The keys one script entry types, or nothing when the entry is not a key.
 std::optional<std::vector<std::string>> parseKeys(std::string_view entry) {
     if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') {
@@ -75,6 +65,9 @@ class ScriptParser {
     explicit ScriptParser(const std::string& fileName) : fileName_(fileName) {}
 
     void line(std::string_view text, int number) {
+        if (text.size() > kLongestKeyScriptLine)
+            fail(number, "the line is longer than " + std::to_string(kLongestKeyScriptLine) +
+                             " characters");
         text = trim(text);
         if (text.empty() || text.front() == '#') return;
         const auto space = text.find_first_of(" \t");
@@ -101,12 +94,18 @@ class ScriptParser {
 
     void keyLine(std::string_view time, std::string_view rest, int number) {
         const bool relative = time.front() == '+';
-        const auto value = parseMilliseconds(relative ? time.substr(1) : time);
-        if (!value) fail(number, "expected a time in milliseconds, such as 1500 or +200");
+        const auto value = parseMillisecond(relative ? time.substr(1) : time);
+        if (!value)
+            fail(number, "expected a time in milliseconds up to " +
+                             std::to_string(kLatestMillisecond) + ", such as 1500 or +200, not '" +
+                             excerpt(time) + "'");
         const std::int64_t at = relative ? previous_ + *value : *value;
+        if (at > kLatestMillisecond)
+            fail(number, "the time comes after the latest a script can name, " +
+                             std::to_string(kLatestMillisecond) + " ms");
         if (at < previous_) fail(number, "the time goes back before the previous key");
         const auto keys = parseKeys(rest);
-        if (!keys) fail(number, "unknown key '" + std::string(rest) + "'");
+        if (!keys) fail(number, "unknown key '" + excerpt(rest) + "'");
         for (const auto& key : *keys) script_.events.push_back({at, key});
         previous_ = at;
     }
@@ -131,11 +130,24 @@ KeyScript parseKeyScript(std::string_view text, const std::string& fileName) {
 }
 
 KeyScript loadKeyScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw KeyScriptError(path + ": cannot read the key script");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseKeyScript(text.str(), path);
+    std::string text;
+    try {
+        text = readRegularFile(path, kLargestKeyScript);
+    } catch (const FileReadError& error) {
+        throw KeyScriptError("cannot read the key script " + std::string(error.what()));
+    }
+    return parseKeyScript(text, path);
+}
+
+std::optional<std::int64_t> parseMillisecond(std::string_view text) {
+    if (text.empty() || text.size() > 15) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kLatestMillisecond) return std::nullopt;
+    return value;
 }
 
 std::optional<std::string> keyName(const std::string& key) {
@@ -143,20 +155,6 @@ std::optional<std::string> keyName(const std::string& key) {
         if (key == named.key) return std::string(named.name);
     if (key.size() == 1 && isPrintable(key[0])) return key;
     return std::nullopt;
-}
-
-std::string escapedKey(std::string_view key) {
-    std::string text;
-    for (const char c : key) {
-        if (isPrintable(c)) {
-            text += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-            text += hex;
-        }
-    }
-    return text;
 }
 
 std::optional<int> parseClock(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine_time.h"
+
 namespace sk {
 
 // One key of a key script: the machine millisecond it is typed at, and the key as the keyboard
@@ -30,15 +32,19 @@ class KeyScriptError : public std::runtime_error {
 
 // Parses the text of a key script; `fileName` is used in error messages.
 KeyScript parseKeyScript(std::string_view text, const std::string& fileName);
-// Reads and parses a key script file.
+// Reads and parses a key script file: a regular file of at most kLargestKeyScript bytes.
 KeyScript loadKeyScript(const std::string& path);
+
+// No script of a real run comes near these; anything larger is a mistake, not a script.
+inline constexpr std::size_t kLargestKeyScript = 64 * 1024 * 1024;
+inline constexpr std::size_t kLongestKeyScriptLine = 4096;
+
+// Whole milliseconds, digits only, from 0 to kLatestMillisecond; nothing for anything else.
+std::optional<std::int64_t> parseMillisecond(std::string_view text);
 
 // The name a recording uses for a key: a printable character, or Enter, Esc, Space, Up, ...
 // Returns nothing for a key that a script cannot express.
 std::optional<std::string> keyName(const std::string& key);
-
-// A key's bytes for a message: printable characters as they are, others as \xHH.
-std::string escapedKey(std::string_view key);
 
 // "HH:MM:SS" as seconds since midnight, or nothing when it is not a valid time of day.
 std::optional<int> parseClock(std::string_view text);

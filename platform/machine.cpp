@@ -1,17 +1,12 @@
 #include "platform/machine.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "platform/cost_table.h"
 #include "platform/failure.h"
+#include "platform/number_file.h"
 #include "platform/numbers.h"
 #include "platform/pc_keys.h"
 #include "platform/raster.h"
@@ -65,7 +60,8 @@ Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
     if (setup_.recordPath) keys_.recordTo(*setup_.recordPath, setup_.clockSeconds);
     std::stable_sort(setup_.screenshots.begin(), setup_.screenshots.end(),
                      [](const auto& a, const auto& b) { return a.millisecond < b.millisecond; });
-    sync();
+    // The first look at the host, the keys and the switch-off comes with the first step, where a
+    // run that is to end at once can end.
 }
 
 Machine::~Machine() = default;
@@ -414,88 +410,14 @@ bool Machine::secondTimerFired() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-namespace {
-
-// Reads the next number of a score file: separators before it are skipped, and it ends at the
-// next comma, space or line end. Returns nothing at the end of the file.
-std::optional<std::string> nextItem(std::istream& in) {
-    constexpr std::size_t kLongestItem = 64;
-    auto isSeparator = [](int c) {
-        return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t';
-    };
-    int c = in.get();
-    while (c != EOF && isSeparator(c)) c = in.get();
-    if (c == EOF) return std::nullopt;
-    std::string item;
-    while (c != EOF && !isSeparator(c)) {
-        item += static_cast<char>(c);
-        // No number is this long: keep enough to show, and never take it for one.
-        if (item.size() > kLongestItem) {
-            item.replace(kLongestItem, std::string::npos, "...");
-            while (c != EOF && !isSeparator(c)) c = in.get();
-            return item;
-        }
-        c = in.get();
-    }
-    return item;
-}
-
-std::string printable(const std::string& item) {
-    std::string shown;
-    for (char c : item) shown += (c >= ' ' && c < 127) ? c : '?';
-    return shown;
-}
-
-}  // namespace
-
 std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileName, int count) {
     spend(kCosts.operation);
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return std::nullopt;
-        throw MachineFailure(fileName + ": cannot read the score file: " + std::strerror(errno));
-    }
-    std::vector<float> numbers;
-    while (static_cast<int>(numbers.size()) < count) {
-        const auto item = nextItem(in);
-        if (in.bad())
-            throw MachineFailure(fileName +
-                                 ": cannot read the score file: " + std::strerror(errno));
-        if (!item) {
-            throw MachineFailure(std::string(kInputPastEndOfFile) + ": " + fileName + " holds " +
-                                 std::to_string(numbers.size()) + " of its " +
-                                 std::to_string(count) + " numbers");
-        }
-        const auto number = parseNumber(*item);
-        if (!number) {
-            throw MachineFailure(fileName + ": item " + std::to_string(numbers.size() + 1) +
-                                 " (\"" + printable(*item) + "\") is not a number");
-        }
-        numbers.push_back(*number);
-    }
-    return numbers;
+    return readNumberFile(fileName, count);
 }
 
-void Machine::writeNumbers(const std::string& fileName, const std::vector<float>& numbers) {
+void Machine::updateNumbers(const std::string& fileName, int count, const NumberMerge& merge) {
     spend(kCosts.operation);
-    std::string line;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        line += (i ? "," : "") + formatNumber(numbers[i]);
-    line += "\r\n";
-    const std::string fresh = fileName + ".new";
-    auto fail = [&](const char* what) {
-        const std::string reason = std::strerror(errno);
-        std::remove(fresh.c_str());
-        throw MachineFailure("Cannot save the best scores to " + fileName + ": " + what + ": " +
-                             reason);
-    };
-    std::FILE* file = std::fopen(fresh.c_str(), "wb");
-    if (!file) fail("cannot create the new file");
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    // On the disk before it replaces the old file, so that a power cut leaves one or the other.
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    if (std::fclose(file) != 0 || !written || !flushed) fail("cannot write the new file");
-    if (std::rename(fresh.c_str(), fileName.c_str()) != 0) fail("cannot replace the old file");
+    updateNumberFile(fileName, count, merge);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/key_feed.h"
 #include "platform/keyboard.h"
+#include "platform/number_file.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -98,8 +99,9 @@ class Machine {
     // The score file: reads `count` numbers, or nothing when the file does not exist. Throws
     // MachineFailure when it holds too few numbers or something that is not one.
     std::optional<std::vector<float>> readNumbers(const std::string& fileName, int count);
-    // Writes the numbers as one line, replacing the file only once the new one is complete.
-    void writeNumbers(const std::string& fileName, const std::vector<float>& numbers);
+    // Writes the numbers `merge` makes of those the file holds at that moment, as one line,
+    // replacing the file only once the new one is complete. Throws MachineFailure.
+    void updateNumbers(const std::string& fileName, int count, const NumberMerge& merge);
 
     // The failure screen: the message, then "Hit any key to return to system", then a key.
     void showFailure(const std::string& message);

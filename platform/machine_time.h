@@ -17,4 +17,8 @@ constexpr MachineTime kSoundUnit = kSecond / 400;
 // A clock tick, the unit of a tone's duration, counts as this many sound units.
 constexpr float kSoundUnitsPerTick = 22.0f;
 
+// The latest machine millisecond a key, a screenshot or the switch-off can be set for: about
+// three years of play, far beyond any run and far below where machine time would overflow.
+constexpr std::int64_t kLatestMillisecond = 100'000'000'000;
+
 }  // namespace sk

@@ -73,7 +73,10 @@ std::string formatNumber(float value) {
     return value < 0 ? "-" + body : body;
 }
 
-std::optional<float> parseNumber(std::string_view text) {
+namespace {
+
+// The text of a number in the form strtod reads, or nothing when the text is not one.
+std::optional<std::string> numberText(std::string_view text) {
     std::size_t i = 0;
     auto skipSpaces = [&] {
         while (i < text.size() && text[i] == ' ') ++i;
@@ -103,7 +106,19 @@ std::optional<float> parseNumber(std::string_view text) {
     }
     skipSpaces();
     if (i != text.size()) return std::nullopt;
-    const double parsed = std::strtod(number.c_str(), nullptr);
+    return number;
+}
+
+}  // namespace
+
+bool hasNumberForm(std::string_view text) {
+    return numberText(text).has_value();
+}
+
+std::optional<float> parseNumber(std::string_view text) {
+    const auto number = numberText(text);
+    if (!number) return std::nullopt;
+    const double parsed = std::strtod(number->c_str(), nullptr);
     if (!std::isfinite(parsed) || std::fabs(parsed) > 3.4e38) return std::nullopt;
     return static_cast<float>(parsed);
 }

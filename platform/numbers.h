@@ -23,6 +23,9 @@ std::string formatNumber(float value);
 
 // Reads typed or stored text as a number: optional sign, digits with an optional point, an
 // optional exponent; surrounding spaces allowed. Returns nothing for anything else.
+// The machine's numbers are floats: a number beyond their range is nothing too.
 std::optional<float> parseNumber(std::string_view text);
+// Whether the text has the form of a number, whatever its size.
+bool hasNumberForm(std::string_view text);
 
 }  // namespace sk

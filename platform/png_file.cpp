@@ -1,6 +1,7 @@
 #include "platform/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace sk {
 
@@ -27,6 +30,17 @@ struct PngErrorSink {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// libpng's own writer reports only "Write Error"; this one gives the system's reason.
+void writeData(png_structp png, png_bytep data, png_size_t length) {
+    if (std::fwrite(data, 1, length, static_cast<std::FILE*>(png_get_io_ptr(png))) != length)
+        png_error(png, std::strerror(errno));
+}
+
+void flushData(png_structp png) {
+    if (std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))) != 0)
+        png_error(png, std::strerror(errno));
+}
+
 std::vector<png_color> pngPalette(const std::array<Rgb, 256>& palette) {
     std::vector<png_color> entries(palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -40,7 +54,7 @@ std::vector<png_color> pngPalette(const std::array<Rgb, 256>& palette) {
 bool encode(png_structp png, png_infop info, std::FILE* file, int width, int height,
             const std::uint8_t* pixels, const png_color* palette, int aspectX, int aspectY) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, file, writeData, flushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -60,8 +74,13 @@ bool encode(png_structp png, png_infop info, std::FILE* file, int width, int hei
 
 void writeIndexedPng(const std::string& path, int width, int height, const std::uint8_t* pixels,
                      const std::array<Rgb, 256>& palette, int aspectX, int aspectY) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    const int fd = openForWriting(path, true);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+    }
     PngErrorSink sink;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);

@@ -1,9 +1,8 @@
 #include "platform/wav_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <stdexcept>
+#include <string_view>
 
 namespace sk {
 
@@ -35,51 +34,45 @@ std::array<std::uint8_t, kHeaderBytes> header(int sampleRate, std::uint32_t samp
     return h;
 }
 
+std::string_view bytesOf(const std::array<std::uint8_t, kHeaderBytes>& h) {
+    return {reinterpret_cast<const char*>(h.data()), h.size()};
+}
+
 }  // namespace
 
-WavFile::WavFile(const std::string& path, int sampleRate) : path_(path), sampleRate_(sampleRate) {
-    file_ = std::fopen(path.c_str(), "wb");
-    const auto h = header(sampleRate_, 0);
-    if (!file_ || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
-        const int error = errno;
-        if (file_) std::fclose(file_);
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
-    }
+WavFile::WavFile(const std::string& path, int sampleRate) : sampleRate_(sampleRate) {
+    file_.emplace(path);
+    file_->write(bytesOf(header(sampleRate_, 0)));
 }
 
 WavFile::~WavFile() {
     try {
         close();
-    } catch (const std::runtime_error&) {
+    } catch (const OutputError&) {
         // A destructor must not throw: a file that cannot be completed is left as it is.
     }
 }
 
 void WavFile::append(const std::vector<std::int16_t>& samples) {
     if (!file_ || samples.empty()) return;
-    std::vector<std::uint8_t> bytes(samples.size() * kBytesPerSample);
+    std::string bytes(samples.size() * kBytesPerSample, '\0');
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        putLe(&bytes[i * kBytesPerSample], static_cast<std::uint16_t>(samples[i]), kBytesPerSample);
+        putLe(reinterpret_cast<std::uint8_t*>(&bytes[i * kBytesPerSample]),
+              static_cast<std::uint16_t>(samples[i]), kBytesPerSample);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    file_->write(bytes);
     samplesWritten_ += static_cast<std::uint32_t>(samples.size());
 }
 
 void WavFile::close() {
     if (!file_) return;
-    std::FILE* file = file_;
-    file_ = nullptr;
-    const auto h = header(sampleRate_, samplesWritten_);
-    // A failed sample write leaves the stream's error flag set; report it here.
-    errno = EIO;
-    bool ok = !std::ferror(file) && std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
-              std::fwrite(h.data(), 1, h.size(), file) == h.size();
-    int error = errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(error));
+    // Closed once, whether or not it can be completed.
+    struct Done {
+        std::optional<OutputFile>& file;
+        ~Done() { file.reset(); }
+    } done{file_};
+    file_->writeAt(0, bytesOf(header(sampleRate_, samplesWritten_)));
+    file_->close();
 }
 
 }  // namespace sk

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace sk {
 
@@ -16,13 +18,13 @@ class WavFile {
     WavFile(const WavFile&) = delete;
     WavFile& operator=(const WavFile&) = delete;
 
+    // Throws OutputError when the samples cannot be written.
     void append(const std::vector<std::int16_t>& samples);
-    // Writes the final header; throws std::runtime_error when the file cannot be completed.
+    // Writes the final header; throws OutputError when the file cannot be completed.
     void close();
 
   private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    std::optional<OutputFile> file_;
     int sampleRate_;
     std::uint32_t samplesWritten_ = 0;
 };

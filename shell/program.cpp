@@ -18,10 +18,13 @@ void Program::run() {
     scoresLoaded_ = true;
     for (NextScreen next = NextScreen::Title; next != NextScreen::Quit;) next = show(next);
     saveScores(machine_, state_.shared, state_.shell);
+    scoresSaved_ = true;
 }
 
 void Program::saveIfLoaded() {
-    if (scoresLoaded_) saveScores(machine_, state_.shared, state_.shell);
+    if (!scoresLoaded_ || scoresSaved_) return;
+    saveScores(machine_, state_.shared, state_.shell);
+    scoresSaved_ = true;
 }
 
 NextScreen Program::show(NextScreen screen) {

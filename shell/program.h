@@ -27,7 +27,8 @@ class Program {
 
     // Runs to the program's end. Throws PowerOff, WindowClosed or MachineFailure.
     void run();
-    // The window was closed: the best scores are written, as a quit would, once they were loaded.
+    // The window was closed: the best scores are written, as a quit would, once they were loaded
+    // and unless the quit's own save is already done.
     void saveIfLoaded();
 
     const GameState& state() const { return state_; }
@@ -38,6 +39,7 @@ class Program {
     Machine& machine_;
     GameState state_;
     bool scoresLoaded_ = false;
+    bool scoresSaved_ = false;
 };
 
 }  // namespace sk

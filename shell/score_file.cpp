@@ -18,11 +18,30 @@ void loadScores(Machine& machine, SharedState& shared, ShellState& shell) {
     const auto numbers = machine.readNumbers(shell.scoreFileName, kScoreCount);
     shared.highScores.fill(0);
     if (numbers) std::copy(numbers->begin(), numbers->end(), shared.highScores.begin() + 1);
+    shell.loadedScores = shared.highScores;
+}
+
+std::vector<float> mergedScores(const std::array<float, 9>& loaded,
+                                const std::array<float, 9>& ours,
+                                const std::optional<std::vector<float>>& present) {
+    std::vector<float> merged;
+    for (int n = 1; n <= kScoreCount; ++n) {
+        const float theirs = present ? (*present)[static_cast<std::size_t>(n - 1)] : loaded[n];
+        if (theirs == loaded[n])
+            merged.push_back(ours[n]);
+        else if (ours[n] == loaded[n])
+            merged.push_back(theirs);
+        else
+            merged.push_back(std::max(ours[n], theirs));
+    }
+    return merged;
 }
 
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell) {
-    const std::vector<float> numbers(shared.highScores.begin() + 1, shared.highScores.end());
-    machine.writeNumbers(shell.scoreFileName, numbers);
+    machine.updateNumbers(shell.scoreFileName, kScoreCount,
+                          [&](const std::optional<std::vector<float>>& present) {
+                              return mergedScores(shell.loadedScores, shared.highScores, present);
+                          });
 }
 
 }  // namespace sk

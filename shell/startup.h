@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/machine.h"
@@ -12,6 +13,9 @@ struct ShellState {
     std::string soundAnswer;
     float calibrationCount = 0;
     std::string scoreFileName;
+    // The best scores as the file held them at start-up, so that a save can tell which ones
+    // another program has changed since.
+    std::array<float, 9> loadedScores{};
 };
 
 // How start-up ended: the speed was measured, or the player pressed Esc during the measurement.

@@ -55,6 +55,7 @@ class SdlHost final : public Host {
     void run(WindowCommand command);
     void saveScreenshot();
     void showVolume();
+    void close();
     bool halted() const { return paused_ || minimised_; }
 
     SdlLibrary library_;
@@ -73,6 +74,7 @@ class SdlHost final : public Host {
     bool redraw_ = true;
     bool paused_ = false;
     bool minimised_ = false;
+    bool closed_ = false;
 };
 
 void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
@@ -88,7 +90,7 @@ void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKe
 
 void SdlHost::serve(const HostView& view, WallTime wall) {
     nextService_ = wall + kServiceInterval;
-    if (signals_.requested()) throw WindowClosed{};
+    if (signals_.take()) close();
     pumpEvents(wall);
     keys_.repeat(wall, view.keyQueueEmpty);
     sound_.catchUp(view.now);
@@ -112,7 +114,7 @@ void SdlHost::waitWhilePaused(const HostView& view) {
     while (halted()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kPausedWakeMs)) handle(event, wallClock());
-        if (signals_.requested()) throw WindowClosed{};
+        if (signals_.take()) close();
         minimised_ = minimised_ && display_.minimised();
         if (!minimised_) showIfDue(view.screen, wallClock());
     }
@@ -153,7 +155,8 @@ void SdlHost::pumpEvents(WallTime wall) {
 void SdlHost::handle(const SDL_Event& event, WallTime wall) {
     switch (event.type) {
         case SDL_QUIT:
-            throw WindowClosed{};
+            close();
+            break;
         case SDL_KEYDOWN:
             keyDown(event.key, wall);
             break;
@@ -240,6 +243,16 @@ void SdlHost::run(WindowCommand command) {
         case WindowCommand::None:
             break;
     }
+}
+
+// The program ends from here the one way: the request is taken once, and the best scores are then
+// saved while the window, no longer paused, asks nothing more.
+void SdlHost::close() {
+    if (closed_) return;
+    closed_ = true;
+    paused_ = false;
+    minimised_ = false;
+    throw WindowClosed{};
 }
 
 void SdlHost::saveScreenshot() {

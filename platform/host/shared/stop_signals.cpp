@@ -27,8 +27,10 @@ StopSignals::~StopSignals() {
     sigaction(SIGTERM, &previousTerminate_, nullptr);
 }
 
-bool StopSignals::requested() const {
-    return stopSignalled != 0;
+bool StopSignals::take() {
+    if (stopSignalled == 0) return false;
+    stopSignalled = 0;
+    return true;
 }
 
 }  // namespace sk

@@ -4,8 +4,9 @@
 
 namespace sk {
 
-// While it lives, SIGINT and SIGTERM ask the window to close, as the close button does; a second
-// signal ends the program at once. The window looks at requested() whenever machine time moves.
+// While it lives, SIGINT and SIGTERM ask the program to end: the window closes as with its close
+// button, a headless run switches off. A second signal ends the program at once. The host looks
+// at take() whenever machine time moves.
 class StopSignals {
   public:
     StopSignals();
@@ -13,8 +14,8 @@ class StopSignals {
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // Whether a signal has come since construction.
-    bool requested() const;
+    // Whether a signal has come since construction, or since the last time it was taken.
+    bool take();
 
   private:
     struct sigaction previousInterrupt_ {};
