@@ -59,6 +59,8 @@ float numberOf(const std::string& item, std::size_t index, const std::string& pa
     if (const auto number = parseNumber(item)) return *number;
     const std::string shown = " (\"" + excerpt(item) + "\") ";
     const std::string position = path + ": item " + std::to_string(index + 1);
+    if (item.size() > kLongestItem)
+        throw MachineFailure(position + shown + "is too long to be a number");
     if (hasNumberForm(item))
         throw MachineFailure(position + shown + "is a number too large for the game");
     throw MachineFailure(position + shown + "is not a number");

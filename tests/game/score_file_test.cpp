@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <filesystem>
-#include <string>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/shell_machine.h"
 
@@ -115,6 +127,7 @@ TEST_F(ScoreFile, WritesOneLineInTheFormOfPrintedNumbers) {
     for (const Case& c : cases) {
         writeFile(state.scoreFileName,
                   "9999999,9999999,9999999,9999999,9999999,9999999,9999999,1\r\n");
+        load();
         shared.highScores = c.scores;
         save();
         EXPECT_EQ(readFile(state.scoreFileName), c.line);
@@ -130,20 +143,233 @@ TEST_F(ScoreFile, WhatIsSavedLoadsBackTheSame) {
     EXPECT_EQ(shared.highScores, saved);
 }
 
-TEST_F(ScoreFile, ASaveThatCannotBeWrittenFailsAndKeepsTheOldFile) {
+// What is in a folder: every name, so that a test sees any file a save left behind.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string folderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// Ways a save can fail while the old file is there. Each must leave the file and its folder as
+// they were and name the file in its message.
+struct FailedSave {
+    const char* name;
+    const char* reason;
+    std::function<void(const std::string& scoreFile)> prepare;
+    bool underFileSizeLimit = false;
+};
+
+class ScoreFileSaveFails : public ScoreFile, public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(ScoreFileSaveFails, KeepsTheOldFileAndLeavesNothingBehind) {
     const std::string old = "1,2,3,4,5,6,7,8\r\n";
     writeFile(state.scoreFileName, old);
-    // The new file is written beside the old one; a directory in its place stops the save.
-    std::filesystem::create_directories(state.scoreFileName + ".new/in-the-way");
+    load();
+    GetParam().prepare(state.scoreFileName);
+    const auto before = namesIn(folderOf(state.scoreFileName));
     shared.highScores.fill(5);
+    // The message goes back through the exit code: 0 saved, 1 refused naming the file and why.
+    const int code = test::inChildProcess([&] {
+        if (GetParam().underFileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4, 4};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        try {
+            save();
+            return 0;
+        } catch (const MachineFailure& failure) {
+            const std::string message = failure.what();
+            const bool named = message.find(state.scoreFileName) != std::string::npos;
+            const bool explained = message.find(GetParam().reason) != std::string::npos;
+            if (!named || !explained) std::cerr << message << "\n";
+            return named && explained ? 1 : 2;
+        }
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(readFile(state.scoreFileName), old);
+    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ScoreFileSaveFails,
+    ::testing::Values(
+        FailedSave{"ReadOnlyFile", "read-only",
+                   [](const std::string& file) { ::chmod(file.c_str(), 0444); }},
+        FailedSave{"ReadOnlyForItsOwner", "read-only",
+                   [](const std::string& file) { ::chmod(file.c_str(), 0466); }},
+        FailedSave{"FileSizeLimit", "File too large", [](const std::string&) {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreFile, ASaveWhoseFolderBecameAFileFails) {
+    const std::string folder = temporaryPath("scores");
+    std::filesystem::create_directory(folder);
+    state.scoreFileName = folder + "/SPSav.dat";
+    load();
+    std::filesystem::remove(folder);
+    writeFile(folder, "a file where the folder was");
+    EXPECT_THROW(save(), MachineFailure);
+    EXPECT_EQ(readFile(folder), "a file where the folder was");
+}
+
+TEST_F(ScoreFile, APlantedLinkBesideTheFileIsNeverFollowed) {
+    const std::string victim = temporaryPath("victim.txt");
+    writeFile(victim, "the player's own file\n");
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    for (const char* planted : {".new", ".new-XXXXXX", ".tmp"})
+        std::filesystem::create_symlink(victim, state.scoreFileName + planted);
+    const auto before = namesIn(folderOf(state.scoreFileName));
+    load();
+    shared.highScores.fill(6);
+    save();
+    EXPECT_EQ(readFile(victim), "the player's own file\n");
+    EXPECT_EQ(readFile(state.scoreFileName), "6,6,6,6,6,6,6,6\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(state.scoreFileName));
+    EXPECT_TRUE(std::filesystem::is_symlink(state.scoreFileName + ".new"));
+    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), before);
+}
+
+TEST_F(ScoreFile, AScoreFileThatIsALinkIsSavedToItsTargetAndStaysALink) {
+    const std::string target = temporaryPath("real.dat");
+    writeFile(target, "1,2,3,4,5,6,7,8\r\n");
+    std::filesystem::create_symlink(target, state.scoreFileName);
+    load();
+    EXPECT_EQ(shared.highScores[8], 8);
+    shared.highScores[8] = 80;
+    save();
+    EXPECT_TRUE(std::filesystem::is_symlink(state.scoreFileName));
+    EXPECT_EQ(readFile(target), "1,2,3,4,5,6,7,80\r\n");
+    EXPECT_EQ(namesIn(folderOf(target)), std::set<std::string>{"real.dat"});
+}
+
+TEST_F(ScoreFile, ALinkToNothingIsRefusedAtTheLoad) {
+    std::filesystem::create_symlink(temporaryPath("gone.dat"), state.scoreFileName);
     try {
-        save();
-        ADD_FAILURE() << "the save reported success";
+        load();
+        ADD_FAILURE() << "loaded through a link to nothing";
     } catch (const MachineFailure& failure) {
-        EXPECT_NE(std::string(failure.what()).find(state.scoreFileName), std::string::npos)
+        EXPECT_NE(std::string(failure.what()).find("link to a file that does not exist"),
+                  std::string::npos)
             << failure.what();
     }
-    EXPECT_EQ(readFile(state.scoreFileName), old);
+}
+
+TEST_F(ScoreFile, TheSaveKeepsThePermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0664, 0620}) {
+        writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+        ::chmod(state.scoreFileName.c_str(), mode);
+        load();
+        save();
+        struct stat status {};
+        ASSERT_EQ(::stat(state.scoreFileName.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+    }
+}
+
+TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenWhereItIs) {
+    const std::string folder = folderOf(state.scoreFileName);
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8,and some words after them\r\n");
+    load();
+    ::chmod(state.scoreFileName.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    shared.highScores.fill(3);
+    const int code = test::inChildProcess([&] {
+        if (!test::becomeNobody()) return 3;
+        save();
+        return 0;
+    });
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(readFile(state.scoreFileName), "3,3,3,3,3,3,3,3\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"SPSav.dat"});
+}
+
+TEST_F(ScoreFile, SpecialFilesInItsPlaceAreRefusedAtOnce) {
+    const std::string fifo = temporaryPath("fifo.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, "a FIFO, not a file"},
+        {"/dev/zero", "a device, not a file"},
+        {"/dev/null", "a device, not a file"},
+        {folderOf(fifo), "a folder, not a file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        state.scoreFileName = path;
+        try {
+            load();
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const MachineFailure& failure) {
+            const std::string message = failure.what();
+            EXPECT_NE(message.find(path + ": cannot read the score file: it is "),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find(reason), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(ScoreFile, NumbersTooLargeOrTooLongAreToldApart) {
+    const std::string padded = std::string(58, '0') + "1234567";  // 65 digits
+    struct Case {
+        std::string content;
+        std::optional<float> first;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"1e308,0,0,0,0,0,0,0", {}, "item 1 (\"1e308\") is a number too large for the game"},
+        {"-4e38,0,0,0,0,0,0,0", {}, "too large for the game"},
+        {padded + ",0,0,0,0,0,0,0", 1234567, ""},
+        {std::string(1000, '0') + "5,0,0,0,0,0,0,0", 5, ""},
+        {"0.5,0,0,0,0,0,0,0", 0.5f, ""},
+        {"-007,0,0,0,0,0,0,0", -7, ""},
+        {"1" + std::string(70, '0') + ",0,0,0,0,0,0,0", {}, "is too long to be a number"},
+        {std::string("\x01\xff\x00x", 4) + ",0,0,0,0,0,0,0", {}, "(\"\\x01\\xFF\\x00x\") is not"},
+    };
+    for (const Case& c : cases) {
+        writeFile(state.scoreFileName, c.content);
+        try {
+            load();
+            ASSERT_TRUE(c.first) << "loaded " << c.content;
+            EXPECT_EQ(shared.highScores[1], *c.first);
+        } catch (const MachineFailure& failure) {
+            EXPECT_FALSE(c.first) << failure.what();
+            EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos)
+                << failure.what();
+            EXPECT_LT(std::string(failure.what()).size(), 200u);
+        }
+    }
+}
+
+TEST(MergedScores, AnotherProgramsSaveIsKeptWhereThisRunChangedNothing) {
+    using Table = std::array<float, 9>;
+    struct Case {
+        const char* name;
+        Table ours;
+        std::optional<std::vector<float>> present;
+        std::vector<float> merged;
+    };
+    const Table loaded{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Case cases[] = {
+        {"alone", {0, 9, 2, 3, 4, 5, 6, 7, 8}, std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
+         {9, 2, 3, 4, 5, 6, 7, 8}},
+        {"file gone", {0, 9, 2, 3, 4, 5, 6, 7, 8}, std::nullopt, {9, 2, 3, 4, 5, 6, 7, 8}},
+        {"other changed other slots", {0, 9, 2, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{1, 20, 3, 4, 5, 6, 7, 80}, {9, 20, 3, 4, 5, 6, 7, 80}},
+        {"both changed a slot", {0, 9, 30, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{12, 25, 3, 4, 5, 6, 7, 8}, {12, 30, 3, 4, 5, 6, 7, 8}},
+        {"reset here", {0, 0, 0, 0, 0, 0, 0, 0, 0}, std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"reset here, a best there", {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         std::vector<float>{1, 2, 3, 4, 50, 6, 7, 8}, {0, 0, 0, 0, 50, 0, 0, 0}},
+        {"reset there", {0, 1, 2, 3, 4, 5, 6, 7, 8}, std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mergedScores(loaded, c.ours, c.present), c.merged) << c.name;
 }
 
 TEST_F(ScoreFile, ASaveIntoAMissingDirectoryFails) {

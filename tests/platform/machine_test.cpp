@@ -318,7 +318,7 @@ TEST_F(MachineFixture, ScoreFileItemTooLongForANumberIsRefused) {
         machine->readNumbers(path, 8);
         ADD_FAILURE() << "accepted an overlong item";
     } catch (const MachineFailure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("is not a number"), std::string::npos)
+        EXPECT_NE(std::string(failure.what()).find("is too long to be a number"), std::string::npos)
             << failure.what();
     }
 }

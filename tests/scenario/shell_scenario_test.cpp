@@ -143,12 +143,15 @@ TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {
     EXPECT_NE(unreadable.errors.find(malformed), std::string::npos) << unreadable.errors;
     EXPECT_EQ(readFile(malformed), "1,2,three\r\n");
 
-    // The new file is written beside the old one; a directory in its place stops the save.
+    // A score file marked read-only is kept as it is, even by the superuser.
     const std::string blocked = scoreFileHolding(old);
-    std::filesystem::create_directories(blocked + ".new/in-the-way");
+    std::filesystem::permissions(blocked, std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
     const ProgramRun unsaved = runFromMenu("4000 r\n4200 Esc\n", blocked);
     EXPECT_EQ(unsaved.exitCode, 1);
-    EXPECT_NE(unsaved.errors.find(blocked), std::string::npos) << unsaved.errors;
+    EXPECT_NE(unsaved.errors.find(blocked + " is read-only"), std::string::npos)
+        << unsaved.errors;
     EXPECT_EQ(readFile(blocked), old);
 
     const std::string fine = scoreFileHolding(old);
