@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -36,7 +35,7 @@ int localTimeOfDay() {
 void checkWritable(const std::string& path) {
     const bool existed = std::filesystem::exists(path);
     const int fd = openForWriting(path, false);
-    if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    if (fd < 0) throw std::runtime_error(cannotWrite(path, errno));
     ::close(fd);
     if (!existed) std::filesystem::remove(path);
 }

@@ -22,8 +22,14 @@ int openForWriting(const std::string& path, bool truncate) {
     return fd;
 }
 
+std::string cannotWrite(const std::string& path, int error) {
+    // Opening a FIFO without waiting fails so when nobody reads it.
+    const std::string reason = error == ENXIO ? "nobody reads it" : std::strerror(error);
+    return "cannot write " + path + ": " + reason;
+}
+
 OutputFile::OutputFile(const std::string& path) : path_(path), fd_(openForWriting(path, true)) {
-    if (fd_ < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    if (fd_ < 0) throw std::runtime_error(cannotWrite(path, errno));
 }
 
 OutputFile::~OutputFile() {
@@ -31,7 +37,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::fail(int error) const {
-    throw OutputError("cannot write " + path_ + ": " + std::strerror(error));
+    throw OutputError(cannotWrite(path_, error));
 }
 
 void OutputFile::write(std::string_view bytes) {

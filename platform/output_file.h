@@ -18,6 +18,9 @@ class OutputError : public std::runtime_error {
 // nobody reading it is refused, not waited on. Returns the descriptor, or -1 with errno set.
 int openForWriting(const std::string& path, bool truncate);
 
+// "cannot write PATH: reason", with the system's reason for error number `error`.
+std::string cannotWrite(const std::string& path, int error);
+
 // A file the run writes as it goes (the recording, the sound), with every write checked.
 class OutputFile {
   public:

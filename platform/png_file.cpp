@@ -79,7 +79,7 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     if (!file) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+        throw std::runtime_error(cannotWrite(path, error));
     }
     PngErrorSink sink;
     png_structp png =

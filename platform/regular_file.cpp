@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace sk {
@@ -70,8 +71,13 @@ std::string readUpTo(const FileDescriptor& file, const std::string& path, std::s
 
 std::string readRegularFile(const std::string& path, std::size_t largest) {
     const FileDescriptor file = openRegularFile(path);
-    std::string text = readUpTo(file, path, largest);
-    if (text.size() > largest)
+    struct stat status {};
+    // The size told first, so that a huge file is refused before it is read; the read itself is
+    // bounded too, for files whose size is not what they hold.
+    const bool tooLarge = ::fstat(file.get(), &status) == 0 &&
+                          static_cast<std::uint64_t>(status.st_size) > largest;
+    std::string text = tooLarge ? std::string() : readUpTo(file, path, largest);
+    if (tooLarge || text.size() > largest)
         throw FileReadError(path, "it is larger than " + std::to_string(largest) + " bytes", 0);
     return text;
 }
