@@ -53,8 +53,7 @@ std::vector<NamedFile> namedFiles(const Options& options) {
     files.push_back({"--score-file", options.scoreFile});
     if (options.recordPath) files.push_back({"--record", *options.recordPath});
     if (options.audioOutPath) files.push_back({"--audio-out", *options.audioOutPath});
-    for (const auto& shot : options.screenshots)
-        files.push_back({"--screenshot", shot.path});
+    for (const auto& shot : options.screenshots) files.push_back({"--screenshot", shot.path});
     return files;
 }
 

@@ -51,7 +51,8 @@ FileDescriptor openRegularFile(const std::string& path) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) failWithErrno(path);
     if (!S_ISREG(status.st_mode))
-        throw FileReadError(path, std::string("it is ") + kindOf(status.st_mode) + ", not a file", 0);
+        throw FileReadError(path, std::string("it is ") + kindOf(status.st_mode) + ", not a file",
+                            0);
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
     return file;
 }
@@ -74,8 +75,8 @@ std::string readRegularFile(const std::string& path, std::size_t largest) {
     struct stat status {};
     // The size told first, so that a huge file is refused before it is read; the read itself is
     // bounded too, for files whose size is not what they hold.
-    const bool tooLarge = ::fstat(file.get(), &status) == 0 &&
-                          static_cast<std::uint64_t>(status.st_size) > largest;
+    const bool tooLarge =
+        ::fstat(file.get(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > largest;
     std::string text = tooLarge ? std::string() : readUpTo(file, path, largest);
     if (tooLarge || text.size() > largest)
         throw FileReadError(path, "it is larger than " + std::to_string(largest) + " bytes", 0);

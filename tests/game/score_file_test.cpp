@@ -1,7 +1,6 @@
 #include "shell/score_file.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -198,12 +197,12 @@ TEST_P(ScoreFileSaveFails, KeepsTheOldFileAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ScoreFileSaveFails,
-    ::testing::Values(
-        FailedSave{"ReadOnlyFile", "read-only",
-                   [](const std::string& file) { ::chmod(file.c_str(), 0444); }},
-        FailedSave{"ReadOnlyForItsOwner", "read-only",
-                   [](const std::string& file) { ::chmod(file.c_str(), 0466); }},
-        FailedSave{"FileSizeLimit", "File too large", [](const std::string&) {}, true}),
+    ::testing::Values(FailedSave{"ReadOnlyFile", "read-only",
+                                 [](const std::string& file) { ::chmod(file.c_str(), 0444); }},
+                      FailedSave{"ReadOnlyForItsOwner", "read-only",
+                                 [](const std::string& file) { ::chmod(file.c_str(), 0466); }},
+                      FailedSave{"FileSizeLimit", "File too large", [](const std::string&) {},
+                                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreFile, ASaveWhoseFolderBecameAFileFails) {
@@ -355,21 +354,34 @@ TEST(MergedScores, AnotherProgramsSaveIsKeptWhereThisRunChangedNothing) {
     };
     const Table loaded{0, 1, 2, 3, 4, 5, 6, 7, 8};
     const Case cases[] = {
-        {"alone", {0, 9, 2, 3, 4, 5, 6, 7, 8}, std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
+        {"alone",
+         {0, 9, 2, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
          {9, 2, 3, 4, 5, 6, 7, 8}},
         {"file gone", {0, 9, 2, 3, 4, 5, 6, 7, 8}, std::nullopt, {9, 2, 3, 4, 5, 6, 7, 8}},
-        {"other changed other slots", {0, 9, 2, 3, 4, 5, 6, 7, 8},
-         std::vector<float>{1, 20, 3, 4, 5, 6, 7, 80}, {9, 20, 3, 4, 5, 6, 7, 80}},
-        {"both changed a slot", {0, 9, 30, 3, 4, 5, 6, 7, 8},
-         std::vector<float>{12, 25, 3, 4, 5, 6, 7, 8}, {12, 30, 3, 4, 5, 6, 7, 8}},
-        {"reset here", {0, 0, 0, 0, 0, 0, 0, 0, 0}, std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
+        {"other changed other slots",
+         {0, 9, 2, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{1, 20, 3, 4, 5, 6, 7, 80},
+         {9, 20, 3, 4, 5, 6, 7, 80}},
+        {"both changed a slot",
+         {0, 9, 30, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{12, 25, 3, 4, 5, 6, 7, 8},
+         {12, 30, 3, 4, 5, 6, 7, 8}},
+        {"reset here",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8},
          {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"reset here, a best there", {0, 0, 0, 0, 0, 0, 0, 0, 0},
-         std::vector<float>{1, 2, 3, 4, 50, 6, 7, 8}, {0, 0, 0, 0, 50, 0, 0, 0}},
-        {"reset there", {0, 1, 2, 3, 4, 5, 6, 7, 8}, std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0},
+        {"reset here, a best there",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         std::vector<float>{1, 2, 3, 4, 50, 6, 7, 8},
+         {0, 0, 0, 0, 50, 0, 0, 0}},
+        {"reset there",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0},
          {0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mergedScores(loaded, c.ours, c.present), c.merged) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(mergedScores(loaded, c.ours, c.present), c.merged) << c.name;
 }
 
 TEST_F(ScoreFile, ASaveIntoAMissingDirectoryFails) {

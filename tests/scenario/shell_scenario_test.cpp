@@ -150,8 +150,7 @@ TEST(ShellScenario, TheProgramEndsWithExitCodeOneWhenTheScoresCannotBeKept) {
                                               std::filesystem::perms::others_read);
     const ProgramRun unsaved = runFromMenu("4000 r\n4200 Esc\n", blocked);
     EXPECT_EQ(unsaved.exitCode, 1);
-    EXPECT_NE(unsaved.errors.find(blocked + " is read-only"), std::string::npos)
-        << unsaved.errors;
+    EXPECT_NE(unsaved.errors.find(blocked + " is read-only"), std::string::npos) << unsaved.errors;
     EXPECT_EQ(readFile(blocked), old);
 
     const std::string fine = scoreFileHolding(old);

@@ -1,7 +1,7 @@
 #include "tests/support/child_process.h"
 
-#include <sys/wait.h>
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace sk::test {

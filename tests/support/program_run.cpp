@@ -1,21 +1,50 @@
 #include "tests/support/program_run.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 
 #include "tests/support/headless_run.h"
 
+extern char** environ;
+
 namespace sk::test {
 
 ProgramRun runProgram(const std::string& arguments) {
     const std::string outputFile = temporaryPath("stdout.txt");
     const std::string errorFile = temporaryPath("stderr.txt");
-    const std::string command = std::string(SKORDAVANE_BINARY) + " " + arguments + " </dev/null >" +
-                                quoted(outputFile) + " 2>" + quoted(errorFile);
+    // A program that waits for ever fails the test instead of holding it.
+    const std::string command = "timeout -k 5 120 " + std::string(SKORDAVANE_BINARY) + " " +
+                                arguments + " </dev/null >" + quoted(outputFile) + " 2>" +
+                                quoted(errorFile);
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outputFile),
             readFile(errorFile)};
+}
+
+pid_t startProgram(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {SKORDAVANE_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int waitForProgram(pid_t program) {
+    int status = 0;
+    if (program < 0 || ::waitpid(program, &status, 0) != program) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string quoted(const std::string& path) {

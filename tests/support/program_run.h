@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace sk::test {
 
@@ -13,6 +16,11 @@ struct ProgramRun {
 
 // Runs the skordavane program with these command-line arguments (already quoted for the shell).
 ProgramRun runProgram(const std::string& arguments);
+
+// Starts the skordavane program with these arguments, its output thrown away, and returns its
+// process id; waitForProgram returns its exit code (-1 when a signal ended it).
+pid_t startProgram(const std::vector<std::string>& arguments);
+int waitForProgram(pid_t program);
 
 // Quotes a path for the shell.
 std::string quoted(const std::string& path);

@@ -1,0 +1,359 @@
+// The program against what a careless user or an attacker gives it: outputs that name one file,
+// outputs that cannot be written, inputs that are not files, times beyond any run, stop signals
+// and kills at random moments, and two programs saving one score file at once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
+
+namespace sk::test {
+namespace {
+
+constexpr const char* kOld = "1 2 3 4 5 6 7 8\n";
+constexpr const char* kToTheMenu = "100 n\n+50 Enter\n3000 Enter\n";
+
+// A folder of its own holding a score file and a key script, both in known states.
+struct Place {
+    Place() : folder(std::filesystem::path(temporaryPath("x")).parent_path().string()) {
+        writeFile(scores, kOld);
+        writeFile(keys, std::string(kToTheMenu) + "4000 Esc\n");
+    }
+    std::string at(const std::string& name) const { return folder + "/" + name; }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+
+    std::string folder;
+    std::string scores = at("SPSav.dat");
+    std::string keys = at("run.keys");
+};
+
+struct Refusal {
+    const char* name;
+    std::string arguments;  // after --headless --score-file SCORES; {K} is the key script
+    std::vector<std::string> named;
+};
+
+std::string expand(std::string text, const Place& place) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{S}", place.scores},
+                                      {"{K}", place.keys},
+                                      {"{D}", place.folder}}) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+class OutputsNamingOneFile : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(OutputsNamingOneFile, AreRefusedBeforeAnythingIsReadOrWritten) {
+    const Place place;
+    std::filesystem::create_symlink(place.scores, place.at("link.dat"));
+    const auto before = place.names();
+    const ProgramRun run = runProgram("--headless --score-file " + quoted(place.scores) + " " +
+                                      expand(GetParam().arguments, place));
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    for (const auto& option : GetParam().named)
+        EXPECT_NE(run.errors.find(option + " "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("name the same file"), std::string::npos) << run.errors;
+    EXPECT_EQ(readFile(place.scores), kOld);
+    EXPECT_EQ(readFile(place.keys), std::string(kToTheMenu) + "4000 Esc\n");
+    EXPECT_EQ(place.names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, OutputsNamingOneFile,
+    ::testing::Values(
+        Refusal{"RecordOverScores", "--record {S}", {"--score-file", "--record"}},
+        Refusal{"AudioOverScores", "--audio-out {S}", {"--score-file", "--audio-out"}},
+        Refusal{"ScreenshotOverScores", "--screenshot 0:{S}", {"--score-file", "--screenshot"}},
+        Refusal{"RecordAndAudio", "--record {D}/x --audio-out {D}/x", {"--record", "--audio-out"}},
+        Refusal{"RecordOverKeys", "--keys {K} --record {K}", {"--keys", "--record"}},
+        Refusal{"ScreenshotOverKeys", "--keys {K} --screenshot 5:{K}", {"--keys", "--screenshot"}},
+        Refusal{"OnePlaceTwoSpellings",
+                "--record {D}/./y --audio-out {D}//y",
+                {"--record", "--audio-out"}},
+        Refusal{"ThroughALink", "--record {D}/link.dat", {"--score-file", "--record"}},
+        Refusal{"TwoScreenshots",
+                "--screenshot 1:{D}/a.png --screenshot 2:{D}/a.png",
+                {"--screenshot", "--screenshot"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputsOnADevice, MayShareIt) {
+    const Place place;
+    const ProgramRun run =
+        runProgram("--headless --stop-at 2000 --score-file " + quoted(place.scores) +
+                   " --record /dev/null --audio-out /dev/null");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
+
+TEST(OutputsThatCannotBeWritten, EndTheRunWithTheSystemsReason) {
+    const char* cases[] = {"--record /dev/full", "--audio-out /dev/full",
+                           "--screenshot 500:/dev/full"};
+    for (const char* output : cases) {
+        const Place place;
+        const ProgramRun run = runProgram("--headless --stop-at 3000 --keys " + quoted(place.keys) +
+                                          " --score-file " + quoted(place.scores) + " " + output);
+        EXPECT_EQ(run.exitCode, 1) << output << "\n" << run.errors;
+        EXPECT_NE(run.errors.find("cannot write /dev/full: No space left on device"),
+                  std::string::npos)
+            << output << "\n"
+            << run.errors;
+        EXPECT_EQ(readFile(place.scores), kOld);
+    }
+}
+
+TEST(OutputsThatCannotBeWritten, AFifoNobodyReadsIsAUsageErrorNotAWait) {
+    const Place place;
+    ASSERT_EQ(::mkfifo(place.at("fifo").c_str(), 0600), 0);
+    for (const std::string output : {"--screenshot 50:", "--record ", "--audio-out "}) {
+        const ProgramRun run =
+            runProgram("--headless --stop-at 100 --score-file " + quoted(place.scores) + " " +
+                       output + quoted(place.at("fifo")));
+        EXPECT_EQ(run.exitCode, 2) << output;
+        EXPECT_NE(run.errors.find("nobody reads it"), std::string::npos) << run.errors;
+    }
+}
+
+struct BadInput {
+    const char* name;
+    std::string option;  // --keys or --score-file
+    std::string path;    // {D} is the place's folder
+    int exitCode;
+    const char* message;
+};
+
+class InputsThatAreNotFiles : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(InputsThatAreNotFiles, AreRefusedAtOnceWithAClearMessage) {
+    const Place place;
+    ::mkfifo(place.at("fifo").c_str(), 0600);
+    const std::string path = expand(GetParam().path, place);
+    std::string arguments = "--headless --stop-at 5000 " + GetParam().option + " " + quoted(path);
+    if (GetParam().option == "--keys")
+        arguments += " --score-file " + quoted(place.scores);
+    else
+        arguments += " --keys " + quoted(place.keys);
+    const ProgramRun run = runProgram(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+    EXPECT_EQ(readFile(place.scores), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InputsThatAreNotFiles,
+    ::testing::Values(BadInput{"KeysFifo", "--keys", "{D}/fifo", 2, "it is a FIFO, not a file"},
+                      BadInput{"KeysDevZero", "--keys", "/dev/zero", 2,
+                               "it is a device, not a file"},
+                      BadInput{"ScoresFifo", "--score-file", "{D}/fifo", 1,
+                               "cannot read the score file: it is a FIFO, not a file"},
+                      BadInput{"ScoresDevZero", "--score-file", "/dev/zero", 1,
+                               "cannot read the score file: it is a device, not a file"},
+                      BadInput{"ScoresFolder", "--score-file", "{D}", 1,
+                               "cannot read the score file: it is a folder, not a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadScript {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+class KeyScriptsBeyondTheLimits : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(KeyScriptsBeyondTheLimits, AreUsageErrorsWithShortMessages) {
+    const Place place;
+    writeFile(place.keys, GetParam().text);
+    const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) + " --score-file " +
+                                      quoted(place.scores));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+    EXPECT_LT(run.errors.size(), 300u) << run.errors.substr(0, 300);
+    for (const char c : run.errors)
+        EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << static_cast<int>(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyScriptsBeyondTheLimits,
+    ::testing::Values(BadScript{"HugeUnknownKey", "100 " + std::string(10'000'000, 'Q') + "\n",
+                                "run.keys:1: the line is longer than 4096 characters"},
+                      BadScript{"HugeQuotedText", "100 \"" + std::string(10'000'000, 'a') + "\"\n",
+                                "run.keys:1: the line is longer than 4096 characters"},
+                      BadScript{"LongUnknownKey", "100 " + std::string(4000, 'Q') + "\n",
+                                "unknown key 'QQQQQQQQQQ"},
+                      BadScript{"RawBytes", std::string("100 ab\0\xff\xfe\n", 10),
+                                "unknown key 'ab\\x00\\xFF\\xFE'"},
+                      BadScript{"FifteenDigits", "999999999999999 Enter\n",
+                                "run.keys:1: expected a time in milliseconds up to 100000000000"},
+                      BadScript{"NearOverflow", "9223372036854 Enter\n",
+                                "run.keys:1: expected a time"},
+                      BadScript{"PastTheLimitByAdding", "100000000000 Enter\n+1 Enter\n",
+                                "run.keys:2: the time comes after the latest a script can name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyScriptsBeyondTheLimits, AScriptLargerThanTheCapIsRefusedUnread) {
+    const Place place;
+    writeFile(place.keys, "");
+    std::filesystem::resize_file(place.keys, 65 * 1024 * 1024);  // sparse: no disk spent
+    const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) + " --score-file " +
+                                      quoted(place.scores));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("is larger than 67108864 bytes"), std::string::npos) << run.errors;
+}
+
+TEST(CommandLineLimits, TimesBeyondTheLimitAndEmptyPathsAreUsageErrors) {
+    const Place place;
+    const std::pair<std::string, const char*> cases[] = {
+        {"--stop-at -1", "--stop-at: expected whole milliseconds from 0 to 100000000000, not '-1'"},
+        {"--stop-at 1e3", "not '1e3'"},
+        {"--stop-at 9300000000000", "from 0 to 100000000000"},
+        {"--stop-at 100000000001", "from 0 to 100000000000"},
+        {"--screenshot 9300000000000:" + quoted(place.at("a.png")),
+         "with MS in whole milliseconds"},
+        {"--score-file ''", "--score-file: the path is empty"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run =
+            runProgram("--headless --keys " + quoted(place.keys) + " " +
+                       (arguments.rfind("--score-file", 0) == 0
+                            ? arguments
+                            : arguments + " --score-file " + quoted(place.scores)));
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.errors.find(message), std::string::npos) << arguments << "\n" << run.errors;
+        EXPECT_LT(run.errors.size(), 200u) << run.errors;
+    }
+    EXPECT_EQ(readFile(place.scores), kOld);
+}
+
+TEST(CommandLineLimits, StopAtZeroIsARunThatEndsAtOnce) {
+    const Place place;
+    const std::string shot = place.at("first.png");
+    const ProgramRun run =
+        runProgram("--headless --stop-at 0 --keys " + quoted(place.keys) + " --score-file " +
+                   quoted(place.scores) + " --screenshot 0:" + quoted(shot));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(readFile(place.scores), kOld);
+    EXPECT_EQ(readFile(shot).substr(1, 3), "PNG");
+}
+
+// A headless run with a long script, stopped by a signal after `afterMs` of wall time.
+int signalledRun(const Place& place, int signal, int afterMs) {
+    writeFile(place.keys, std::string(kToTheMenu) + "4000 r\n6000000 Esc\n");
+    const pid_t program =
+        startProgram({"--headless", "--keys", place.keys, "--score-file", place.scores});
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    ::kill(program, signal);
+    return waitForProgram(program);
+}
+
+TEST(StopSignals, HeadlessTheRunIsSwitchedOffAndNothingIsSaved) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const Place place;
+        EXPECT_EQ(signalledRun(place, signal, 300), 0) << signal;
+        EXPECT_EQ(readFile(place.scores), kOld);
+        EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
+    }
+}
+
+// A quit on the menu after the reset: the save writes eight zeros.
+constexpr const char* kResetAndQuit = "100 n\n+50 Enter\n3000 Enter\n4000 r\n4200 Esc\n";
+constexpr const char* kZeros = "0,0,0,0,0,0,0,0\r\n";
+
+TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
+    std::mt19937 random(1313);
+    const Place timing;
+    writeFile(timing.keys, kResetAndQuit);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(waitForProgram(startProgram(
+                  {"--headless", "--keys", timing.keys, "--score-file", timing.scores})),
+              0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    ASSERT_EQ(readFile(timing.scores), kZeros);
+    std::uniform_int_distribution<long> moment(whole / 2, whole + whole / 4);
+    int killedBefore = 0, savedFirst = 0;
+    for (int i = 0; i < 30; ++i) {
+        const Place place;
+        writeFile(place.keys, kResetAndQuit);
+        const pid_t program =
+            startProgram({"--headless", "--keys", place.keys, "--score-file", place.scores});
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(program, SIGKILL);
+        waitForProgram(program);
+        const std::string content = readFile(place.scores);
+        EXPECT_TRUE(content == kOld || content == kZeros) << i << ": " << content;
+        killedBefore += content == kOld;
+        savedFirst += content == kZeros;
+        for (const auto& name : place.names())
+            EXPECT_TRUE(name == "SPSav.dat" || name == "run.keys" ||
+                        name.rfind("SPSav.dat.new-", 0) == 0)
+                << name;
+    }
+    std::cout << killedBefore << " runs killed before their save, " << savedFirst << " after it\n";
+}
+
+// A round of the second minigame at a level, untouched: the first bullet ends it with a best.
+std::string secondMinigameAt(int level) {
+    std::string keys = std::string(kToTheMenu) + "4000 Down\n";
+    for (int l = 1; l < level; ++l) keys += "+100 Right\n";
+    return keys + "+100 Enter\n20000 Enter\n21000 Esc\n";
+}
+
+TEST(TwoProgramsSavingAtOnce, LeaveOneCompleteFileWithTheBestOfBoth) {
+    // One program sets a best of the second minigame at level 2; the other, started a moment
+    // before or after, sets a lower one at level 1 or only looks at the menu. Both quit at the
+    // same machine time. Whatever the order, the file must end with the higher best, and the
+    // other scores as they were.
+    const std::vector<std::string> common = {"--headless", "--clock", "12:00:00", "--keys"};
+    auto start = [&](const std::string& keys, const std::string& scores) {
+        auto arguments = common;
+        arguments.insert(arguments.end(), {keys, "--score-file", scores});
+        return startProgram(arguments);
+    };
+    const Place alone;
+    writeFile(alone.keys, secondMinigameAt(2));
+    ASSERT_EQ(waitForProgram(start(alone.keys, alone.scores)), 0);
+    const std::string expected = readFile(alone.scores);
+    writeFile(alone.keys, secondMinigameAt(1));
+    writeFile(alone.scores, kOld);
+    ASSERT_EQ(waitForProgram(start(alone.keys, alone.scores)), 0);
+    ASSERT_EQ(expected.substr(0, 2), "1,");
+    ASSERT_NE(expected, "1,2,3,4,5,6,7,8\r\n");
+    ASSERT_NE(readFile(alone.scores), expected) << "the two levels must give two bests";
+
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<long> delay(-30'000, 30'000);
+    for (int i = 0; i < 24; ++i) {
+        const Place place;
+        writeFile(place.keys, secondMinigameAt(2));
+        const std::string other = place.at("other.keys");
+        writeFile(other, i % 2 ? secondMinigameAt(1) : std::string(kToTheMenu) + "21000 Esc\n");
+        const long delayUs = delay(random);
+        const pid_t first = start(delayUs >= 0 ? place.keys : other, place.scores);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::labs(delayUs)));
+        const pid_t second = start(delayUs >= 0 ? other : place.keys, place.scores);
+        EXPECT_EQ(waitForProgram(first), 0) << i;
+        EXPECT_EQ(waitForProgram(second), 0) << i;
+        EXPECT_EQ(readFile(place.scores), expected) << i << " (" << delayUs << " us apart)";
+        EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys", "other.keys"}));
+    }
+}
+
+}  // namespace
+}  // namespace sk::test
