@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/regular_file.h"
 
@@ -103,14 +105,38 @@ void replaceBeside(const Target& target, const FileDescriptor& folder, const std
     if (::fsync(folder.get()) != 0) fail("cannot sync the folder " + target.folder, errno);
 }
 
+// The folder's lock, waited for a while: a program stopped in the middle of its save (a debugger,
+// Ctrl+Z) must not hold this one for ever.
+void lockFolder(const FileDescriptor& folder, const std::string& name) {
+    constexpr auto kLongestWait = std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) fail("cannot lock the folder " + name, errno);
+        if (std::chrono::steady_clock::now() >= giveUp)
+            throw SaveError("another program has been saving in " + name + " for too long");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// New files that a save killed half-way left behind. Under the lock no other save is writing one.
+void removeLeftovers(const Target& target) {
+    const std::string prefix = std::filesystem::path(target.path).filename().string() + ".new-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(target.folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0)
+            ::unlink(entry.path().c_str());
+    }
+}
+
 }  // namespace
 
 void saveFile(const std::string& path, const ContentFor& contentFor) {
     const Target target = resolve(path);
     FileDescriptor folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) fail("cannot open the folder " + target.folder, errno);
-    while (::flock(folder.get(), LOCK_EX) != 0)
-        if (errno != EINTR) fail("cannot lock the folder " + target.folder, errno);
+    lockFolder(folder, target.folder);
+    removeLeftovers(target);
     struct stat old {};
     const bool exists = ::lstat(target.path.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) fail("cannot look at " + target.path, errno);

@@ -26,7 +26,9 @@ using ContentFor = std::function<std::string(const std::string& target)>;
 // - when the folder cannot take a new file but the file itself can be written, the file is
 //   rewritten where it is;
 // - saves of several programs at once follow one another: the folder is locked from the moment
-//   `contentFor` looks at the present file until the new one is in place.
+//   `contentFor` looks at the present file until the new one is in place (waiting at most ten
+//   seconds for another program's save); new files left by a save that was killed half-way are
+//   removed then.
 // Throws SaveError.
 void saveFile(const std::string& path, const ContentFor& contentFor);
 

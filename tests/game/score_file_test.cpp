@@ -1,12 +1,15 @@
 #include "shell/score_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -230,7 +234,32 @@ TEST_F(ScoreFile, APlantedLinkBesideTheFileIsNeverFollowed) {
     EXPECT_EQ(readFile(state.scoreFileName), "6,6,6,6,6,6,6,6\r\n");
     EXPECT_FALSE(std::filesystem::is_symlink(state.scoreFileName));
     EXPECT_TRUE(std::filesystem::is_symlink(state.scoreFileName + ".new"));
-    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), before);
+    // A name a killed save would have left is cleared away; the link goes, its target stays.
+    auto after = before;
+    after.erase("SPSav.dat.new-XXXXXX");
+    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), after);
+}
+
+TEST_F(ScoreFile, ASaveWaitsForAnotherProgramsSaveInTheFolder) {
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    load();
+    shared.highScores.fill(4);
+    const int folder = ::open(folderOf(state.scoreFileName).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    std::thread unlock([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Still the old file while the other program holds the folder.
+        EXPECT_EQ(readFile(state.scoreFileName), "1,2,3,4,5,6,7,8\r\n");
+        ::flock(folder, LOCK_UN);
+    });
+    const int code = test::inChildProcess([&] {
+        save();
+        return 0;
+    });
+    unlock.join();
+    ::close(folder);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
 }
 
 TEST_F(ScoreFile, AScoreFileThatIsALinkIsSavedToItsTargetAndStaysALink) {

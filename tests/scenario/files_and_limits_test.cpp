@@ -304,6 +304,12 @@ TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
             EXPECT_TRUE(name == "SPSav.dat" || name == "run.keys" ||
                         name.rfind("SPSav.dat.new-", 0) == 0)
                 << name;
+        // The next game starts from that file and clears away what the killed save left.
+        EXPECT_EQ(waitForProgram(startProgram(
+                      {"--headless", "--keys", place.keys, "--score-file", place.scores})),
+                  0);
+        EXPECT_EQ(readFile(place.scores), kZeros);
+        EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
     }
     std::cout << killedBefore << " runs killed before their save, " << savedFirst << " after it\n";
 }
