@@ -286,7 +286,8 @@ TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
                            std::chrono::steady_clock::now() - start)
                            .count();
     ASSERT_EQ(readFile(timing.scores), kZeros);
-    std::uniform_int_distribution<long> moment(whole / 2, whole + whole / 4);
+    // Around the end of the run, where the save is.
+    std::uniform_int_distribution<long> moment(whole * 6 / 10, whole * 95 / 100);
     int killedBefore = 0, savedFirst = 0;
     for (int i = 0; i < 30; ++i) {
         const Place place;
