@@ -47,10 +47,10 @@ bool same(const Identity& a, const Identity& b) {
     return a.place == b.place;
 }
 
-std::vector<NamedFile> namedFiles(const Options& options) {
+std::vector<NamedFile> namedFiles(const Options& options, const std::string& scoreFile) {
     std::vector<NamedFile> files;
     if (options.keysPath) files.push_back({"--keys", *options.keysPath});
-    files.push_back({"--score-file", options.scoreFile});
+    files.push_back({"--score-file", scoreFile});
     if (options.recordPath) files.push_back({"--record", *options.recordPath});
     if (options.audioOutPath) files.push_back({"--audio-out", *options.audioOutPath});
     for (const auto& shot : options.screenshots) files.push_back({"--screenshot", shot.path});
@@ -59,8 +59,8 @@ std::vector<NamedFile> namedFiles(const Options& options) {
 
 }  // namespace
 
-std::optional<std::string> fileClash(const Options& options) {
-    const std::vector<NamedFile> files = namedFiles(options);
+std::optional<std::string> fileClash(const Options& options, const std::string& scoreFile) {
+    const std::vector<NamedFile> files = namedFiles(options, scoreFile);
     std::vector<Identity> identities;
     for (const auto& file : files) identities.push_back(identify(file.path));
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -8,8 +8,11 @@
 #include <optional>
 #include <variant>
 
+#include "app/figure_icon.h"
 #include "app/file_clashes.h"
 #include "app/options.h"
+#include "app/run_settings.h"
+#include "app/user_dirs.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/sdl_host.h"
@@ -40,8 +43,8 @@ void checkWritable(const std::string& path) {
     if (!existed) std::filesystem::remove(path);
 }
 
-MachineSetup machineSetup(const Options& options) {
-    if (const auto clash = fileClash(options)) throw std::runtime_error(*clash);
+MachineSetup machineSetup(const Options& options, const ScorePlace& scores) {
+    if (const auto clash = fileClash(options, scores.path)) throw std::runtime_error(*clash);
     MachineSetup setup;
     KeyScript script;
     if (options.keysPath) script = loadKeyScript(*options.keysPath);
@@ -52,7 +55,7 @@ MachineSetup machineSetup(const Options& options) {
     setup.screenshots = options.screenshots;
     for (const auto& shot : setup.screenshots) checkWritable(shot.path);
     setup.audioOutPath = options.audioOutPath;
-    setup.audioOutSpeaker = options.window.sound.speaker;
+    setup.audioOutSpeaker = options.speaker.value_or(SpeakerModel::Cone);
     setup.stopAtMillisecond = options.stopAtMs;
     setup.switchOffAfterLastKey = options.headless;
     return setup;
@@ -75,10 +78,40 @@ int failedMachine(Machine& machine, const MachineFailure& failure) {
     return kExitFailure;
 }
 
+// The window's icon: the figure, four times enlarged.
+constexpr int kWindowIconFactor = 4;
+
+// The settings a windowed run starts from. A file that cannot be read never stops the game.
+SettingsRead loadSettings(const std::filesystem::path& path) {
+    SettingsRead read = readSettingsFile(path);
+    for (const auto& problem : read.problems)
+        std::cerr << "skordavane: " << path.string() << ": " << problem << "\n";
+    return read;
+}
+
+// Keeps what the player changed while playing. A file with lines the game cannot read is left
+// for the player to mend rather than written over.
+void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
+                  const Settings& atStart, const Settings& atEnd) {
+    const Settings kept = rememberedSettings(file.settings, atStart, atEnd);
+    if (file.found && kept == file.settings) return;
+    if (!file.problems.empty()) {
+        std::cerr << "skordavane: the settings are not remembered: " << path.string()
+                  << " has lines the game cannot read\n";
+        return;
+    }
+    try {
+        writeSettingsFile(path, kept);
+    } catch (const std::exception& error) {
+        std::cerr << "skordavane: " << error.what() << "\n";
+    }
+}
+
 // Runs the game until it ends; returns the exit code. A closed window (or a stop signal to it)
-// saves the best scores once, as a quit does; a switch-off saves nothing.
-int play(Machine& machine, const Options& options) {
-    Program program(machine, options.scoreFile);
+// saves the best scores once, as a quit does; a switch-off saves nothing, and says so in
+// `switchedOff`.
+int play(Machine& machine, const ScorePlace& scores, bool& switchedOff) {
+    Program program(machine, scores.path, scores.createFolders);
     try {
         try {
             program.run();
@@ -86,6 +119,7 @@ int play(Machine& machine, const Options& options) {
             program.saveIfLoaded();
         }
     } catch (const PowerOff&) {
+        switchedOff = true;
     } catch (const MachineFailure& failure) {
         try {
             return failedMachine(machine, failure);
@@ -104,19 +138,46 @@ int play(Machine& machine, const Options& options) {
     return kExitNormal;
 }
 
-int run(const Options& options, MachineSetup setup) {
-    try {
+// A run without a window; the settings file is the window's, not read here.
+int runHeadless(MachineSetup setup, const ScorePlace& scores) {
+    Speaker speaker;
+    std::optional<StopSignals> signals;
+    HeadlessHost host([&signals] { return signals->take(); });
+    signals.emplace();
+    Machine machine(host, speaker, std::move(setup));
+    bool switchedOff = false;
+    return play(machine, scores, switchedOff);
+}
+
+// A run in the window (which watches the stop signals itself), with the settings it remembers.
+int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& scores,
+                const UserDirs& dirs) {
+    const std::filesystem::path settingsPath = dirs.config / "skordavane.conf";
+    const SettingsRead file = loadSettings(settingsPath);
+    const Settings atStart = runSettings(file.settings, options);
+    WindowOptions window = windowOptions(atStart, options);
+    window.screenshotFolder = dirs.pictures;
+    window.icon = figureIconArgb(kWindowIconFactor);
+    // --audio-out records through the speaker the window plays.
+    setup.audioOutSpeaker = atStart.speaker;
+    WindowState state;
+    int code = kExitNormal;
+    bool switchedOff = false;
+    {
         Speaker speaker;
-        // The window watches the stop signals itself.
-        std::optional<StopSignals> signals;
-        std::unique_ptr<Host> host;
-        if (options.headless)
-            host = std::make_unique<HeadlessHost>([&signals] { return signals->take(); });
-        else
-            host = makeSdlHost(options.window, speaker);
-        if (options.headless) signals.emplace();
+        const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
         Machine machine(*host, speaker, std::move(setup));
-        return play(machine, options);
+        code = play(machine, scores, switchedOff);
+    }
+    if (!switchedOff) saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
+    return code;
+}
+
+int run(const Options& options, MachineSetup setup, const ScorePlace& scores,
+        const UserDirs& dirs) {
+    try {
+        if (options.headless) return runHeadless(std::move(setup), scores);
+        return runWindowed(options, std::move(setup), scores, dirs);
     } catch (const NoDisplay& error) {
         return failed(error);
     } catch (const OutputError& error) {
@@ -136,12 +197,16 @@ int main(int argc, char** argv) {
     auto parsed = parseOptions(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
+    const UserDirs dirs = userDirs(processEnvironment());
+    const ScorePlace scores = options.scoreFile
+                                  ? ScorePlace{*options.scoreFile, false}
+                                  : defaultScorePlace(std::filesystem::current_path(), dirs);
     MachineSetup setup;
     try {
-        setup = machineSetup(options);
+        setup = machineSetup(options, scores);
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
-    return run(options, std::move(setup));
+    return run(options, std::move(setup), scores, dirs);
 }

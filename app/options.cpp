@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kDescription =
     "Skordavane: eight arcade minigames in one play field, on a small emulated PC.\n"
-    "Without options it opens a window with sound. Keys and outputs for tests and replays:";
+    "Without options it opens a window with sound; the window's options win over the settings\n"
+    "file ($XDG_CONFIG_HOME/skordavane/skordavane.conf) for one run. See also man 6 skordavane.";
 
 const std::string kMillisecondRange =
     "whole milliseconds from 0 to " + std::to_string(kLatestMillisecond);
@@ -38,16 +39,16 @@ std::int64_t parseStopAt(const std::string& text) {
 }
 
 // The sound as the player likes it; neither option changes the game.
-void addSoundOptions(CLI::App& app, SoundSettings& sound) {
-    app.add_option("--volume", sound.volume,
+void addSoundOptions(CLI::App& app, Options& options) {
+    app.add_option("--volume", options.volume,
                    "the window's volume, 0 to 100 (default 100; F9 and F10 turn it down and up); "
                    "--audio-out always records at full level")
         ->type_name("0..100")
         ->check(CLI::Range(Volume::kSilent, Volume::kFull).description(""));
     app.add_option_function<std::string>(
            "--speaker",
-           [&sound](const std::string& name) {
-               sound.speaker = name == "flat" ? SpeakerModel::Flat : SpeakerModel::Cone;
+           [&options](const std::string& name) {
+               options.speaker = name == "flat" ? SpeakerModel::Flat : SpeakerModel::Cone;
            },
            "cone (default): the PC's small speaker; flat: the plain square wave, for good "
            "headphones; --audio-out records the same")
@@ -87,17 +88,34 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                    "is saved")
         ->type_name("MS");
     app.add_option("--score-file", options.scoreFile,
-                   "the score file (default: SPSav.dat in the current directory)")
+                   "the score file (default: SPSav.dat in the current directory if one is there, "
+                   "else in $XDG_DATA_HOME/skordavane)")
         ->type_name("PATH")
         ->check(CLI::Validator(
             [](const std::string& path) { return path.empty() ? "the path is empty" : ""; }, ""));
-    app.add_flag("--fullscreen", options.window.fullscreen, "start in fullscreen");
-    app.add_option("--scale", options.window.scale, "make the window N x 320 x 240 pixels")
+    app.add_option("--scale", options.scale,
+                   "make the window N x 320 x 240 pixels (at most the desktop's size)")
         ->type_name("N")
         ->check(CLI::Range(1, 16).description(""));
-    app.add_flag("--integer-scaling", options.window.integerScaling,
-                 "enlarge by whole numbers only, with black bars");
-    addSoundOptions(app, options.window.sound);
+    addSoundOptions(app, options);
+}
+
+// A choice the settings file remembers, given on the command line by one of two flags.
+struct FlagPair {
+    CLI::Option* on;
+    CLI::Option* off;
+    std::optional<bool> choice() const {
+        if (on->count() && off->count())
+            throw CLI::ValidationError(on->get_name(), "cannot go with " + off->get_name());
+        if (on->count()) return true;
+        if (off->count()) return false;
+        return std::nullopt;
+    }
+};
+
+FlagPair addFlagPair(CLI::App& app, const std::string& on, const std::string& onHelp,
+                     const std::string& off, const std::string& offHelp) {
+    return {app.add_flag(on, onHelp), app.add_flag(off, offHelp)};
 }
 
 }  // namespace
@@ -108,8 +126,15 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     Options options;
     OptionTexts texts;
     addOptions(app, options, texts);
+    const FlagPair fullscreen =
+        addFlagPair(app, "--fullscreen", "start in fullscreen", "--windowed", "start in a window");
+    const FlagPair integer =
+        addFlagPair(app, "--integer-scaling", "enlarge by whole numbers only, with black bars",
+                    "--smooth-scaling", "enlarge to the whole window");
     try {
         app.parse(argc, argv);
+        options.fullscreen = fullscreen.choice();
+        options.integerScaling = integer.choice();
         for (const auto& text : texts.screenshots)
             options.screenshots.push_back(parseScreenshot(text));
         if (texts.stopAt) options.stopAtMs = parseStopAt(*texts.stopAt);

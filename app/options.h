@@ -20,8 +20,14 @@ struct Options {
     std::optional<std::string> audioOutPath;
     std::optional<int> clockSeconds;
     std::optional<std::int64_t> stopAtMs;
-    std::string scoreFile = "SPSav.dat";
-    WindowOptions window;
+    std::optional<std::string> scoreFile;  // empty: the usual place
+    // The window, where the command line says; the rest comes from the settings file.
+    std::optional<bool> fullscreen;
+    std::optional<int> scale;
+    std::optional<bool> integerScaling;
+    // The sound, where the command line says.
+    std::optional<int> volume;
+    std::optional<SpeakerModel> speaker;
 };
 
 // Exit codes of the program.

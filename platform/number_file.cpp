@@ -93,7 +93,10 @@ std::optional<std::vector<float>> readNumberFile(const std::string& path, int co
     try {
         file = openRegularFile(path);
     } catch (const FileReadError& error) {
-        if (error.errorNumber() != ENOENT) unreadable(path, error.reason());
+        // No file, or no folder for it yet (a file stands where it must be): a fresh start, and
+        // the save at quit says what is in the way.
+        if (error.errorNumber() != ENOENT && error.errorNumber() != ENOTDIR)
+            unreadable(path, error.reason());
         // A link to nothing is not a fresh start: the save could not go where the link says.
         if (isLink(path)) unreadable(path, "it is a link to a file that does not exist");
         return std::nullopt;

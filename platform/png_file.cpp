@@ -52,13 +52,15 @@ std::vector<png_color> pngPalette(const std::array<Rgb, 256>& palette) {
 // Everything libpng does happens here; no C++ object with a destructor lives in this frame, so
 // longjmp out of it is safe.
 bool encode(png_structp png, png_infop info, std::FILE* file, int width, int height,
-            const std::uint8_t* pixels, const png_color* palette, int aspectX, int aspectY) {
+            const std::uint8_t* pixels, const png_color* palette, int aspectX, int aspectY,
+            const png_byte* alphas, int alphaCount) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, file, writeData, flushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 256);
+    if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
     // A pixel taller than it is wide means more pixels per unit across than down.
     png_set_pHYs(png, info, static_cast<png_uint_32>(aspectY), static_cast<png_uint_32>(aspectX),
                  PNG_RESOLUTION_UNKNOWN);
@@ -73,7 +75,8 @@ bool encode(png_structp png, png_infop info, std::FILE* file, int width, int hei
 }  // namespace
 
 void writeIndexedPng(const std::string& path, int width, int height, const std::uint8_t* pixels,
-                     const std::array<Rgb, 256>& palette, int aspectX, int aspectY) {
+                     const std::array<Rgb, 256>& palette, int aspectX, int aspectY,
+                     std::optional<std::uint8_t> clear) {
     const int fd = openForWriting(path, true);
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
@@ -86,8 +89,11 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const std::vector<png_color> entries = pngPalette(palette);
-    const bool ok =
-        info && encode(png, info, file, width, height, pixels, entries.data(), aspectX, aspectY);
+    // The alpha table runs up to the transparent colour; the colours after it stay opaque.
+    std::vector<png_byte> alphas(clear ? *clear + 1u : 0u, 0xFF);
+    if (clear) alphas[*clear] = 0;
+    const bool ok = info && encode(png, info, file, width, height, pixels, entries.data(), aspectX,
+                                   aspectY, alphas.data(), static_cast<int>(alphas.size()));
     png_destroy_write_struct(&png, &info);
     errno = 0;
     const bool closed = std::fclose(file) == 0;

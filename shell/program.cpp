@@ -8,8 +8,10 @@
 
 namespace sk {
 
-Program::Program(Machine& machine, std::string scoreFileName) : machine_(machine) {
+Program::Program(Machine& machine, std::string scoreFileName, bool createScoreFolders)
+    : machine_(machine) {
     state_.shell.scoreFileName = std::move(scoreFileName);
+    state_.shell.createScoreFolders = createScoreFolders;
 }
 
 void Program::run() {

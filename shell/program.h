@@ -23,7 +23,8 @@ struct GameState {
 // over to the next through a small loop, so that nothing grows from round to round.
 class Program {
   public:
-    Program(Machine& machine, std::string scoreFileName);
+    // With `createScoreFolders`, the first save makes the folders the score file lies in.
+    Program(Machine& machine, std::string scoreFileName, bool createScoreFolders = false);
 
     // Runs to the program's end. Throws PowerOff, WindowClosed or MachineFailure.
     void run();

@@ -1,13 +1,30 @@
 #include "shell/score_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+#include "platform/failure.h"
 
 namespace sk {
 
 namespace {
 
 constexpr int kScoreCount = 8;
+
+// A player's first quit makes the per-user folder the scores live in.
+void createFoldersFor(const std::string& fileName) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw MachineFailure("Cannot save the best scores to " + fileName +
+                             ": cannot create the folder " + folder.string() + ": " +
+                             error.message());
+    }
+}
 
 }  // namespace
 
@@ -38,6 +55,7 @@ std::vector<float> mergedScores(const std::array<float, 9>& loaded,
 }
 
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell) {
+    if (shell.createScoreFolders) createFoldersFor(shell.scoreFileName);
     machine.updateNumbers(shell.scoreFileName, kScoreCount,
                           [&](const std::optional<std::vector<float>>& present) {
                               return mergedScores(shell.loadedScores, shared.highScores, present);

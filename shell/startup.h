@@ -16,6 +16,7 @@ struct ShellState {
     // The best scores as the file held them at start-up, so that a save can tell which ones
     // another program has changed since.
     std::array<float, 9> loadedScores{};
+    bool createScoreFolders = false;  // the save makes the file's missing folders first
 };
 
 // How start-up ended: the speed was measured, or the player pressed Esc during the measurement.

@@ -2,17 +2,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 
+#include "platform/host/sdl_window_manager.h"
 #include "platform/host/shared/frame_pixels.h"
 
 namespace sk {
 
 namespace {
 
-constexpr const char* kTitle = "SKORDAVANE PELVOX ZEVIDOZO$!!!";
+constexpr const char* kTitle = "Skordavane";
+constexpr const char* kPausedTitle = "Skordavane (paused)";
 constexpr const char* kNoDisplay = "no display to open the window on";
 constexpr const char* kUseHeadless = "use --headless to run without a window";
 // Displays that do not say their refresh rate are taken to run at this.
@@ -60,11 +65,33 @@ PixelSize desktopSize() {
     return {kBaseWindow.width * 2, kBaseWindow.height * 2};
 }
 
-PixelSize startingSize(const WindowOptions& options) {
-    if (options.scale > 0) {
-        return {options.scale * kBaseWindow.width, options.scale * kBaseWindow.height};
+// A --scale larger than the desktop would put the window partly off it: the largest that fits.
+int fittingScale(int asked, PixelSize desktop) {
+    int scale = asked;
+    while (scale > 1 && (scale * kBaseWindow.width > desktop.width ||
+                         scale * kBaseWindow.height > desktop.height))
+        --scale;
+    if (scale != asked) {
+        std::cerr << "skordavane: --scale " << asked << " is larger than the desktop ("
+                  << desktop.width << "x" << desktop.height << "); the window is --scale " << scale
+                  << " instead\n";
     }
-    return defaultWindowSize(desktopSize());
+    return scale;
+}
+
+PixelSize startingSize(const WindowOptions& options) {
+    const PixelSize desktop = desktopSize();
+    if (options.scale > 0) {
+        const int scale = fittingScale(options.scale, desktop);
+        return {scale * kBaseWindow.width, scale * kBaseWindow.height};
+    }
+    if (options.size.width > 0 && options.size.height > 0) {
+        return {std::clamp(options.size.width, kBaseWindow.width,
+                           std::max(desktop.width, kBaseWindow.width)),
+                std::clamp(options.size.height, kBaseWindow.height,
+                           std::max(desktop.height, kBaseWindow.height))};
+    }
+    return defaultWindowSize(desktop);
 }
 
 // SDL falls back on drivers that show nothing when no real display answers; those count only
@@ -102,22 +129,33 @@ VideoSubsystem::~VideoSubsystem() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlDisplay::SdlDisplay(const WindowOptions& options) : integerScaling_(options.integerScaling) {
+SdlDisplay::SdlDisplay(const WindowOptions& options, WindowState& state)
+    : state_(state), integerScaling_(options.integerScaling) {
+    state_.fullscreen = options.fullscreen;
+    state_.windowedSize = options.size;
+    askedSize_ = options.size;
     openWindow(options);
+    setIcon(options.icon);
     openRenderer();
     readRefreshRate();
     SDL_StartTextInput();
-    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void SdlDisplay::openWindow(const WindowOptions& options) {
     const PixelSize size = startingSize(options);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    openedSize_ = size;
+    // Hidden until a window manager has it fullscreen, if it is to be, so that it is never seen
+    // in between. Without one, X moves a window only once its showing has been answered: it
+    // covers the display when the first picture is due.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (!window_) noDisplay("no window");
     SDL_SetWindowMinimumSize(window_.get(), kBaseWindow.width, kBaseWindow.height);
+    managed_ = hasWindowManager(window_.get());
+    if (options.fullscreen && managed_) setFullscreen(true);
+    SDL_ShowWindow(window_.get());
+    coverPending_ = options.fullscreen && !managed_;
 }
 
 void SdlDisplay::openRenderer() {
@@ -152,10 +190,74 @@ bool SdlDisplay::minimised() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+void SdlDisplay::setIcon(const std::vector<std::uint32_t>& icon) {
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(icon.size()))));
+    if (side == 0 || static_cast<std::size_t>(side * side) != icon.size()) return;
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.data()), side, side, 32,
+        side * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;  // a window without an icon still plays
+    SDL_SetWindowIcon(window_.get(), surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlDisplay::fullscreen() const {
+    return coversDisplay_ || coverPending_ ||
+           (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlDisplay::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    setFullscreen(!fullscreen());
+}
+
+void SdlDisplay::setFullscreen(bool on) {
+    coverPending_ = false;
+    if (managed_)
+        SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    else
+        coverDisplay(on);
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    state_.fullscreen = fullscreen();
+}
+
+// Fullscreen by hand: a window without borders over the whole display, and back again.
+void SdlDisplay::coverDisplay(bool on) {
+    SDL_Window* window = window_.get();
+    if (on == coversDisplay_) return;
+    if (on) {
+        SDL_Rect bounds;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    }
+    coversDisplay_ = on;
+}
+
+void SdlDisplay::sizeChanged() {
+    if (fullscreen()) return;
+    PixelSize size;
+    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    // The whole display is fullscreen on its way in or out, or a maximised window: neither is a
+    // size to start with next time.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && size.width >= bounds.w &&
+        size.height >= bounds.h)
+        return;
+    state_.windowedSize = size == openedSize_ ? askedSize_ : size;
+}
+
+void SdlDisplay::showPaused(bool paused) {
+    SDL_SetWindowTitle(window_.get(), paused ? kPausedTitle : kTitle);
 }
 
 void SdlDisplay::setTitleNote(const std::string& note) {
@@ -213,6 +315,7 @@ SDL_Texture* SdlDisplay::scaleOnProcessor(const Screen& screen, bool withCursor,
 }
 
 void SdlDisplay::show(const Screen& screen, bool withCursor) {
+    if (coverPending_) setFullscreen(true);
     PixelSize output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PictureLayout layout = layoutPicture(output, screen.geometry(), integerScaling_);

@@ -38,13 +38,18 @@ class VideoSubsystem {
 class SdlDisplay {
   public:
     // Opens the window; throws NoDisplay when no window can be opened.
-    explicit SdlDisplay(const WindowOptions& options);
+    // `state` follows fullscreen and the size the player gives the window.
+    SdlDisplay(const WindowOptions& options, WindowState& state);
 
     // Shows the screen. With vsync this returns at the display's next refresh.
     void show(const Screen& screen, bool withCursor);
     void toggleFullscreen();
     // Shows `note` after the game's name in the window's title.
     void setTitleNote(const std::string& note);
+    // The window's size changed, by the player or by fullscreen.
+    void sizeChanged();
+    // The title says whether the game is paused.
+    void showPaused(bool paused);
     bool minimised() const;
     // Time between two refreshes of the display the window is on.
     WallTime framePeriod() const { return framePeriod_; }
@@ -59,6 +64,10 @@ class SdlDisplay {
     };
 
     void openWindow(const WindowOptions& options);
+    void setIcon(const std::vector<std::uint32_t>& icon);
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    void coverDisplay(bool on);
     void openRenderer();
     SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
     SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
@@ -67,6 +76,15 @@ class SdlDisplay {
                                   const PictureLayout& layout);
 
     VideoSubsystem video_;
+    WindowState& state_;
+    PixelSize askedSize_;         // the remembered size the window was asked to have
+    PixelSize openedSize_;        // the size it opened with
+    bool managed_ = true;         // a window manager makes it fullscreen when asked
+    bool coversDisplay_ = false;  // fullscreen by hand, for want of a window manager
+    bool coverPending_ = false;   // to cover the display at the first picture
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before it covered the display
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
     SizedTexture frame_;     // the screen, one texel a pixel

@@ -8,6 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/host/sdl_display.h"
+#include "platform/host/sdl_gamepad.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/host/sdl_sound.h"
 #include "platform/host/shared/frame_pixels.h"
@@ -38,8 +39,13 @@ class SdlLibrary {
 
 class SdlHost final : public Host {
   public:
-    SdlHost(const WindowOptions& options, Speaker& speaker)
-        : display_(options), sound_(speaker, options.sound) {}
+    SdlHost(const WindowOptions& options, Speaker& speaker, WindowState& state)
+        : display_(options, state),
+          sound_(speaker, options.sound),
+          state_(state),
+          screenshotFolder_(options.screenshotFolder) {
+        state_.volume = sound_.volume().level();
+    }
 
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
 
@@ -51,6 +57,8 @@ class SdlHost final : public Host {
     void pumpEvents(WallTime wall);
     void handle(const SDL_Event& event, WallTime wall);
     void keyDown(const SDL_KeyboardEvent& key, WallTime wall);
+    void padKey(const PadKeyChange& change, WallTime wall);
+    void setPaused(bool paused);
     void windowEvent(const SDL_WindowEvent& window);
     void run(WindowCommand command);
     void saveScreenshot();
@@ -62,6 +70,9 @@ class SdlHost final : public Host {
     StopSignals signals_;
     SdlDisplay display_;
     SdlSound sound_;
+    Gamepads gamepads_;
+    WindowState& state_;
+    std::filesystem::path screenshotFolder_;
     KeyInput keys_;
     Pacer pacer_;
     const Screen* screen_ = nullptr;
@@ -169,6 +180,13 @@ void SdlHost::handle(const SDL_Event& event, WallTime wall) {
         case SDL_WINDOWEVENT:
             windowEvent(event.window);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            for (const PadKeyChange& change : gamepads_.handle(event)) padKey(change, wall);
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             redraw_ = true;
@@ -185,7 +203,7 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
     // Any key but a window command ends a pause, and goes no further.
     if (paused_ && (command == WindowCommand::None || command == WindowCommand::Pause)) {
         keys_.pressedForWindow();
-        paused_ = false;
+        setPaused(false);
         return;
     }
     if (command != WindowCommand::None) {
@@ -194,6 +212,22 @@ void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
         return;
     }
     keys_.pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);
+}
+
+// A controller's keys are the keyboard's to the game, repeats and replays alike.
+void SdlHost::padKey(const PadKeyChange& change, WallTime wall) {
+    if (!change.down) {
+        keys_.released(change.physicalKey);
+    } else if (paused_) {
+        setPaused(false);  // as any key ends a pause, and goes no further
+    } else {
+        keys_.pressedTyping(change.physicalKey, change.key, wall);
+    }
+}
+
+void SdlHost::setPaused(bool paused) {
+    paused_ = paused;
+    display_.showPaused(paused);
 }
 
 void SdlHost::windowEvent(const SDL_WindowEvent& window) {
@@ -207,6 +241,9 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
             redraw_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            display_.sizeChanged();
+            redraw_ = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             redraw_ = true;
             break;
@@ -230,7 +267,7 @@ void SdlHost::run(WindowCommand command) {
             saveScreenshot();
             break;
         case WindowCommand::Pause:
-            paused_ = true;
+            setPaused(true);
             break;
         case WindowCommand::VolumeDown:
             sound_.volume().down();
@@ -258,8 +295,9 @@ void SdlHost::close() {
 void SdlHost::saveScreenshot() {
     if (!screen_) return;
     try {
-        const auto path = saveNumberedScreenshot(*screen_, std::filesystem::current_path());
-        std::cerr << "skordavane: screenshot " << path.filename().string() << "\n";
+        std::filesystem::create_directories(screenshotFolder_);
+        const auto path = saveNumberedScreenshot(*screen_, screenshotFolder_);
+        std::cerr << "skordavane: screenshot " << path.string() << "\n";
     } catch (const std::exception& error) {
         std::cerr << "skordavane: no screenshot: " << error.what() << "\n";
     }
@@ -268,14 +306,16 @@ void SdlHost::saveScreenshot() {
 // The window's title tells the player the new volume.
 void SdlHost::showVolume() {
     const std::string label = sound_.volume().label();
+    state_.volume = sound_.volume().level();
     display_.setTitleNote(label);
     std::cerr << "skordavane: " << label << "\n";
 }
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost(const WindowOptions& options, Speaker& speaker) {
-    return std::make_unique<SdlHost>(options, speaker);
+std::unique_ptr<Host> makeSdlHost(const WindowOptions& options, Speaker& speaker,
+                                  WindowState& state) {
+    return std::make_unique<SdlHost>(options, speaker, state);
 }
 
 }  // namespace sk

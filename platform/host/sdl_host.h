@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/host/shared/picture_layout.h"
 #include "platform/host/shared/sound_settings.h"
 #include "platform/speaker.h"
 
@@ -12,9 +16,21 @@ namespace sk {
 // How the player wants the window.
 struct WindowOptions {
     bool fullscreen = false;
-    int scale = 0;  // 0: the largest whole multiple of 320 x 240 that fits the desktop well
+    int scale = 0;   // N x 320 x 240 asked for (reduced to fit the desktop); 0: see `size`
+    PixelSize size;  // 0 x 0: the largest whole multiple of 320 x 240 that fits the desktop well
     bool integerScaling = false;
     SoundSettings sound;
+    std::filesystem::path screenshotFolder;  // where F12 writes; made when first needed
+    std::vector<std::uint32_t> icon;         // a square of 0xAARRGGBB pixels; empty: none
+};
+
+// How the player left the window, for the settings to remember: fullscreen or not, the size the
+// window was given while playing (unchanged from WindowOptions::size when it was not), and the
+// volume.
+struct WindowState {
+    bool fullscreen = false;
+    PixelSize windowedSize;
+    int volume = Volume::kFull;
 };
 
 // No display to open a window on; the message suggests --headless.
@@ -25,7 +41,9 @@ class NoDisplay : public std::runtime_error {
 
 // The windowed host: an SDL window with sharp 4:3 scaling, the keyboard, and the speaker's sound
 // on the sound device. It follows `speaker` from now on. Throws NoDisplay when no window can be
-// opened. The header keeps SDL out of everything that includes it.
-std::unique_ptr<Host> makeSdlHost(const WindowOptions& options, Speaker& speaker);
+// opened. `state` follows the window until the host is gone. The header keeps SDL out of
+// everything that includes it.
+std::unique_ptr<Host> makeSdlHost(const WindowOptions& options, Speaker& speaker,
+                                  WindowState& state);
 
 }  // namespace sk

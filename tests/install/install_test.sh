@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# An installation into a fresh prefix holds the program, its manual page, desktop entry and icons.
+# An installation into a fresh prefix holds the program, its manual page, desktop entry, metainfo
+# and icons on a transparent background; the manual page reads as a manual.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for file in bin/skordavane share/man/man6/skordavane.6 share/applications/skordavane.desktop \
+for file in bin/skordavane share/man/man6/skordavane.6.gz share/applications/skordavane.desktop \
+            share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
+            share/doc/skordavane/LICENSE share/doc/skordavane/COPYING.glyphs \
             share/icons/hicolor/16x16/apps/skordavane.png share/icons/hicolor/256x256/apps/skordavane.png; do
   [ -s "$prefix/$file" ] || { echo "missing after install: $file"; exit 1; }
 done
-grep -q 'screenshot' "$prefix/share/man/man6/skordavane.6" || { echo "the manual page lacks the options"; exit 1; }
+page=$(zcat "$prefix/share/man/man6/skordavane.6.gz")
+for section in NAME SYNOPSIS DESCRIPTION CONTROLS "WINDOW KEYS" OPTIONS FILES "KEY SCRIPTS" \
+               "EXIT STATUS" ENVIRONMENT; do
+  grep -q "^\.SH \"\?$section\"\?$" <<<"$page" || { echo "the manual page lacks $section"; exit 1; }
+done
+for option in --screenshot --score-file --stop-at --fullscreen XDG_DATA_HOME skordavane.conf; do
+  grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" <<<"$page" || { echo "the manual page lacks $option"; exit 1; }
+done
+# Every option --help knows is in the manual page too.
+for option in $("$prefix/bin/skordavane" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" <<<"$page" || { echo "the manual page lacks $option"; exit 1; }
+done
+# The icons' corners, where the figure is not, are transparent.
+for size in 16 256; do
+  corner=$(convert "$prefix/share/icons/hicolor/${size}x${size}/apps/skordavane.png" -format '%[fx:p{0,0}.a]' info:)
+  [ "$corner" = 0 ] || { echo "the ${size}px icon's background is not transparent ($corner)"; exit 1; }
+done
 "$prefix/bin/skordavane" --version | grep -q skordavane

@@ -74,6 +74,8 @@ TEST(CommandLine, BadArgumentsAreAUsageError) {
         {"--headless --volume 101", "--volume"},
         {"--headless --volume -1", "--volume"},
         {"--headless --speaker loud", "--speaker"},
+        {"--fullscreen --windowed", "--windowed"},
+        {"--smooth-scaling --integer-scaling", "--smooth-scaling"},
     };
     for (const auto& [arguments, named] : cases) {
         const auto run = runProgram(arguments);

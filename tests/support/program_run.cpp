@@ -13,10 +13,16 @@ extern char** environ;
 namespace sk::test {
 
 ProgramRun runProgram(const std::string& arguments) {
+    return runProgramIn(".", "", arguments);
+}
+
+ProgramRun runProgramIn(const std::string& directory, const std::string& environment,
+                        const std::string& arguments) {
     const std::string outputFile = temporaryPath("stdout.txt");
     const std::string errorFile = temporaryPath("stderr.txt");
     // A program that waits for ever fails the test instead of holding it.
-    const std::string command = "timeout -k 5 120 " + std::string(SKORDAVANE_BINARY) + " " +
+    const std::string command = "cd " + quoted(directory) + " && env " + environment +
+                                " timeout -k 5 120 " + std::string(SKORDAVANE_BINARY) + " " +
                                 arguments + " </dev/null >" + quoted(outputFile) + " 2>" +
                                 quoted(errorFile);
     const int status = std::system(command.c_str());

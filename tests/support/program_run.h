@@ -16,6 +16,9 @@ struct ProgramRun {
 
 // Runs the skordavane program with these command-line arguments (already quoted for the shell).
 ProgramRun runProgram(const std::string& arguments);
+// The same in `directory`, with `environment` (NAME=value words, quoted) added to the program's.
+ProgramRun runProgramIn(const std::string& directory, const std::string& environment,
+                        const std::string& arguments);
 
 // Starts the skordavane program with these arguments, its output thrown away, and returns its
 // process id; waitForProgram returns its exit code (-1 when a signal ended it).

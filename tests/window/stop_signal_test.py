@@ -19,7 +19,7 @@ import time
 
 SKIP = 77
 SEED = 20261223
-TITLE = "SKORDAVANE PELVOX ZEVIDOZO$!!!"
+TITLE = '"Skordavane"'
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Enter\n4600 Esc\n"
 OLD = b"1 2 3 4 5 6 7 8\n"
 ZEROS = b"0,0,0,0,0,0,0,0\r\n"
@@ -45,8 +45,11 @@ def run_case(binary, workdir, delay, signum):
         f.write(KEYS)
     with open(scores, "wb") as f:
         f.write(OLD)
+    # The player's settings stay the player's: the run keeps its own.
+    environment = dict(os.environ, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                       XDG_DATA_HOME=os.path.join(workdir, "data"))
     game = subprocess.Popen([binary, "--keys", keys, "--score-file", scores],
-                            cwd=workdir, stderr=subprocess.PIPE)
+                            cwd=workdir, stderr=subprocess.PIPE, env=environment)
     deadline = time.monotonic() + 20
     while not window_shown():
         if game.poll() is not None or time.monotonic() > deadline:

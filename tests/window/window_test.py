@@ -18,7 +18,7 @@ import time
 SKIP = 77
 STOP_AT_MS = 4000
 WALL_RANGE = (3.6, 4.6)
-TITLE = "SKORDAVANE PELVOX ZEVIDOZO$!!!"
+TITLE = "Skordavane"
 WIDTH, HEIGHT = 960, 720          # the --scale 3 window, filling the virtual screen
 SOURCE_WIDTH, SOURCE_HEIGHT = 320, 200
 BLACK = b"\x00\x00\x00"
@@ -27,11 +27,8 @@ CAPTURE_UNTIL_S = 2.0             # the measurement is over by then
 CAPTURE_EVERY_S = 0.15
 
 
-def capture_root():
-    """The root window as (width, height, rgb bytes)."""
-    xwd = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True).stdout
-    ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, check=True,
-                         capture_output=True).stdout
+def parse_ppm(ppm):
+    """A binary PPM as (width, height, rgb bytes)."""
     fields, position = [], 0
     while len(fields) < 4:
         while ppm[position:position + 1].isspace():
@@ -46,6 +43,14 @@ def capture_root():
         position = end
     assert fields[0] == b"P6" and fields[3] == b"255", fields
     return int(fields[1]), int(fields[2]), ppm[position + 1:]
+
+
+def capture_root():
+    """The root window as (width, height, rgb bytes)."""
+    xwd = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True).stdout
+    ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, check=True,
+                         capture_output=True).stdout
+    return parse_ppm(ppm)
 
 
 def window_names():
@@ -107,12 +112,15 @@ def run_game(binary, workdir):
     command = [binary, "--keys", keys, "--stop-at", str(STOP_AT_MS),
                "--score-file", os.path.join(workdir, "scores.dat"), "--scale", "3"]
     start = time.monotonic()
-    game = subprocess.Popen(command, cwd=workdir)
+    # The player's settings and files stay the player's: the run keeps its own.
+    environment = dict(os.environ, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                       XDG_DATA_HOME=os.path.join(workdir, "data"))
+    game = subprocess.Popen(command, cwd=workdir, env=environment)
     captures, names = [], ""
     while game.poll() is None and time.monotonic() - start < CAPTURE_UNTIL_S:
         time.sleep(CAPTURE_EVERY_S)
         captures.append(capture_root())
-        if TITLE not in names:
+        if '"%s"' % TITLE not in names:
             names = window_names()
     code = game.wait(timeout=30)
     return code, time.monotonic() - start, captures, names
@@ -133,7 +141,7 @@ def main():
         failures.append("exit code %d" % code)
     if not WALL_RANGE[0] <= wall <= WALL_RANGE[1]:
         failures.append("machine time %d ms took %.2f s of wall time" % (STOP_AT_MS, wall))
-    if TITLE not in names:
+    if '"%s"' % TITLE not in names:
         failures.append("no window titled %r" % TITLE)
     reasons = [shows_green_counts_at_four_by_three(c) for c in captures]
     if None not in reasons:

@@ -27,10 +27,16 @@ std::string namedKeyString(NamedKey key) {
 }
 
 void KeyInput::pressed(int physicalKey, std::optional<NamedKey> named, WallTime now) {
-    held_ =
-        HeldKey{physicalKey, named ? namedKeyString(*named) : std::string(), now + kRepeatDelay};
-    if (named) typed_.push_back(held_->key);
-    textBelongsToHeld_ = !named;
+    if (named) return pressedTyping(physicalKey, namedKeyString(*named), now);
+    held_ = HeldKey{physicalKey, std::string(), now + kRepeatDelay};
+    textBelongsToHeld_ = true;
+    dropText_ = false;
+}
+
+void KeyInput::pressedTyping(int physicalKey, const std::string& key, WallTime now) {
+    held_ = HeldKey{physicalKey, key, now + kRepeatDelay};
+    typed_.push_back(key);
+    textBelongsToHeld_ = false;
     dropText_ = false;
 }
 

@@ -27,6 +27,9 @@ class KeyInput {
     // A key went down (never the window system's own repeats). `physicalKey` tells keys apart;
     // `named` is empty for a key whose meaning comes as text right after the press.
     void pressed(int physicalKey, std::optional<NamedKey> named, WallTime now);
+    // A key that types `key` as it goes down, with no text from the window to follow (a game
+    // controller's button); it repeats as a held key does.
+    void pressedTyping(int physicalKey, const std::string& key, WallTime now);
     // A key the window keeps for itself went down: neither it nor its text reaches the game.
     void pressedForWindow();
     // A key came up.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tone_synth.h"
+
+namespace sk {
+
+// What the window remembers from one run to the next.
+struct Settings {
+    bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;  // 0 x 0: chosen from the desktop
+    bool integerScaling = false;
+    int volume = 100;  // 0 to 100
+    SpeakerModel speaker = SpeakerModel::Cone;
+    bool operator==(const Settings&) const = default;
+};
+
+// What a settings file said; a line it could not read keeps that setting's default and is
+// reported, with its number, in `problems`.
+struct SettingsRead {
+    Settings settings;
+    std::vector<std::string> problems;
+    bool found = false;  // the file is there
+};
+
+// Reads the text of a settings file: `key = value` lines, `#` comments, blank lines.
+SettingsRead parseSettings(std::string_view text);
+// The text of a settings file holding `settings`, every setting explained.
+std::string formatSettings(const Settings& settings);
+
+// Reads the file; one that is not there gives the defaults, one that cannot be read a problem.
+SettingsRead readSettingsFile(const std::filesystem::path& path);
+// Writes the file in place of the old one, creating its folders; throws std::runtime_error
+// naming the file and the reason.
+void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
+
+// What to keep after a run that started with `atStart` (the file's settings with the command
+// line's over them) and ended with `atEnd`: what changed while playing, and for the rest what
+// the file said, so that a command-line option holds for its run only.
+Settings rememberedSettings(const Settings& inFile, const Settings& atStart, const Settings& atEnd);
+
+}  // namespace sk

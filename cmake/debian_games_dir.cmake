@@ -1,0 +1,11 @@
+# Run by CPack on the package's files before it packs them: the program moves to usr/games, as
+# Debian keeps games, and the desktop entry names it there, for /usr/games is not on every PATH
+# (root's, for one).
+set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr")
+file(MAKE_DIRECTORY "${root}/games")
+file(RENAME "${root}/bin/skordavane" "${root}/games/skordavane")
+file(REMOVE_RECURSE "${root}/bin")  # nothing else is in it
+set(entry "${root}/share/applications/skordavane.desktop")
+file(READ "${entry}" text)
+string(REPLACE "\nExec=skordavane" "\nExec=/usr/games/skordavane" text "${text}")
+file(WRITE "${entry}" "${text}")

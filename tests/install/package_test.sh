@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Debian package from this build: lintian finds no errors, it holds the program, manual page,
+# desktop entry, metainfo and icons, the metainfo and desktop entry validate, and the desktop
+# entry's Exec line starts the game in a window.
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+for tool in cpack lintian dpkg-deb appstreamcli desktop-file-validate xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
+package=$(ls "$work"/out/skordavane_*.deb)
+echo "package: $(basename "$package")"
+dpkg-deb --field "$package" Package Version Depends Section
+lintian --fail-on error "$package" 2>&1 | grep -v "root privileges" || true
+lintian --fail-on error "$package" >/dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }
+root=$work/root
+dpkg-deb -x "$package" "$root"
+for file in usr/games/skordavane usr/share/man/man6/skordavane.6.gz \
+            usr/share/applications/skordavane.desktop \
+            usr/share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
+            usr/share/doc/skordavane/copyright usr/share/doc/skordavane/changelog.gz \
+            usr/share/icons/hicolor/48x48/apps/skordavane.png; do
+  [ -s "$root/$file" ] || { echo "missing in the package: $file"; exit 1; }
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.skordavane.Skordavane.metainfo.xml"
+desktop-file-validate "$root/usr/share/applications/skordavane.desktop"
+# The Exec line names the installed program; here it is found under the unpacked root.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/skordavane.desktop")
+echo "Exec=$exec_line"
+[ "$exec_line" = /usr/games/skordavane ] || { echo "the desktop entry does not start /usr/games/skordavane"; exit 1; }
+keys=$work/keys.txt
+printf '100 n\n200 Enter\n' >"$keys"
+(cd "$work" && HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
+   xvfb-run -a "$root$exec_line" --stop-at 2000 --keys "$keys")
+echo "the desktop entry started the game and it ended with exit code 0"
