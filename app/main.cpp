@@ -58,6 +58,7 @@ MachineSetup machineSetup(const Options& options, const ScorePlace& scores) {
     setup.audioOutSpeaker = options.speaker.value_or(SpeakerModel::Cone);
     setup.stopAtMillisecond = options.stopAtMs;
     setup.switchOffAfterLastKey = options.headless;
+    setup.passMemo = options.passMemo;
     return setup;
 }
 

@@ -93,6 +93,9 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         ->type_name("PATH")
         ->check(CLI::Validator(
             [](const std::string& path) { return path.empty() ? "the path is empty" : ""; }, ""));
+    app.add_flag("!--no-pass-memo", options.passMemo,
+                 "draw every pass in full, even one that repeats the previous pass (slower; the "
+                 "screens are the same)");
     app.add_option("--scale", options.scale,
                    "make the window N x 320 x 240 pixels (at most the desktop's size)")
         ->type_name("N")

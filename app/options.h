@@ -28,6 +28,7 @@ struct Options {
     // The sound, where the command line says.
     std::optional<int> volume;
     std::optional<SpeakerModel> speaker;
+    bool passMemo = true;
 };
 
 // Exit codes of the program.

@@ -1,6 +1,7 @@
 #include "games/bounce_for_me_baby.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "arena/round_end.h"
 #include "arena/shot_slots.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr int kGame = 7;
 
-constexpr const char* kFloorZigzagSprite = "C15 e9f9e9f9e9f9e9f9e9f9";
-constexpr const char* kCeilingZigzagSprite = "C15 f9e9f9e9f9e9f9e9f9e9";
+constexpr std::string_view kFloorZigzagSprite = "C15 e9f9e9f9e9f9e9f9e9f9";
+constexpr std::string_view kCeilingZigzagSprite = "C15 f9e9f9e9f9e9f9e9f9e9";
 
 constexpr float kBabyAspect = 0.6f;
 constexpr float kFaceAspect = 1.1f;

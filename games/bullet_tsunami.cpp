@@ -1,6 +1,7 @@
 #include "games/bullet_tsunami.h"
 
 #include <array>
+#include <string_view>
 
 #include "arena/round_end.h"
 #include "arena/shot_slots.h"
@@ -14,7 +15,7 @@ constexpr int kGame = 2;
 constexpr int kMessageColumn = 3;
 
 // A yellow head with black strokes to its right that wipe where it stood one update ago.
-constexpr const char* kBulletSprite = "C14 R2U2L2GF BD C0R3U3RD3RU3RD3RU3RD3";
+constexpr std::string_view kBulletSprite = "C14 R2U2L2GF BD C0R3U3RD3RU3RD3RU3RD3";
 
 // How widely each bullet's return point beyond the right edge spreads, bullet 1 first: the later
 // bullets come back more scattered.

@@ -1,6 +1,7 @@
 #include "games/got_cheese.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "arena/round_end.h"
 #include "arena/shot_slots.h"
@@ -14,7 +15,7 @@ constexpr int kGame = 8;
 constexpr int kMessageColumn = 3;
 constexpr int kPieces = 3;
 
-constexpr const char* kCheeseSprite = "C15 R2EHLDLUGF BR3 C0RU2LR2D2RU2RD2";
+constexpr std::string_view kCheeseSprite = "C15 R2EHLDLUGF BR3 C0RU2LR2D2RU2RD2";
 
 // The missed count starts 3 up: the first update misses every piece once to place it.
 constexpr float kFirstUpdateMisses = 3;

@@ -1,6 +1,7 @@
 #include "games/matress_hopping.h"
 
 #include <optional>
+#include <string_view>
 
 #include "arena/round_end.h"
 #include "arena/shot_slots.h"
@@ -67,8 +68,8 @@ constexpr float kRopeColour = 6;
 constexpr float kMattressColour = 3;
 constexpr float kFallTrailColour = 11;
 
-constexpr const char* kSpikesSprite = "C15 e6f6e6f6e6f6e6f6e6f6";
-constexpr const char* kHookSprite = "C15 D6F5G5H5  ";
+constexpr std::string_view kSpikesSprite = "C15 e6f6e6f6e6f6e6f6e6f6";
+constexpr std::string_view kHookSprite = "C15 D6F5G5H5  ";
 constexpr const char* kJingle = "O2 T255 CDG";
 
 // Where the mattress's moving corner stands before the rope is cut.

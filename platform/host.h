@@ -4,15 +4,30 @@
 #include <vector>
 
 #include "platform/machine_time.h"
+#include "platform/pass_memo.h"
 #include "platform/screen.h"
 
 namespace sk {
 
 // What the machine shows a host each time its time moves on.
-struct HostView {
+class HostView {
+  public:
+    HostView(MachineTime now, const Screen& screen, PassMemo& memo, bool keyQueueEmpty)
+        : now(now), keyQueueEmpty(keyQueueEmpty), screen_(screen), memo_(memo) {}
+
+    // The screen as it is at `now`. Only a host that shows it asks: drawing held back until
+    // someone looks (pass_memo.h) is painted first.
+    const Screen& screen() const {
+        memo_.paintHeldBack();
+        return screen_;
+    }
+
     MachineTime now;
-    const Screen& screen;
     bool keyQueueEmpty;
+
+  private:
+    const Screen& screen_;
+    PassMemo& memo_;
 };
 
 // Where the machine runs: a window with sound, or nothing at all (tests, replays, benchmarks).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "platform/cost_table.h"
@@ -9,7 +10,6 @@
 #include "platform/number_file.h"
 #include "platform/numbers.h"
 #include "platform/pc_keys.h"
-#include "platform/raster.h"
 #include "platform/run_outputs.h"
 
 namespace sk {
@@ -55,6 +55,7 @@ Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
       setup_(std::move(setup)),
       keys_(std::move(setup_.keys)),
       speaker_(speaker),
+      memo_(screen_, setup_.passMemo),
       outputs_(
           std::make_unique<RunOutputs>(speaker_, setup_.audioOutPath, setup_.audioOutSpeaker)) {
     if (setup_.recordPath) keys_.recordTo(*setup_.recordPath, setup_.clockSeconds);
@@ -77,6 +78,7 @@ void Machine::spend(MachineTime cost) {
 void Machine::sync() {
     while (nextScreenshot_ < setup_.screenshots.size() &&
            setup_.screenshots[nextScreenshot_].millisecond * kMillisecond <= now_) {
+        memo_.paintHeldBack();
         writeScreenshot(screen_, setup_.screenshots[nextScreenshot_++].path);
     }
     if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond)
@@ -86,7 +88,7 @@ void Machine::sync() {
         throw PowerOff{};
     }
     typedKeys_.clear();
-    host_.timePassed({now_, screen_, keyboard_.empty()}, typedKeys_);
+    host_.timePassed({now_, screen_, memo_, keyboard_.empty()}, typedKeys_);
     for (const auto& key : typedKeys_) keys_.typed(key, now_);
     keys_.deliver(now_, keyboard_);
     outputs_->catchUp(now_);
@@ -127,6 +129,7 @@ void Machine::finishRun() {
 
 void Machine::setScreenMode(int mode) {
     spend(kCosts.modeChange);
+    memo_.screenReset();
     if (mode == 12)
         screen_.setMode(ScreenMode::Mode12);
     else if (mode == 13)
@@ -137,6 +140,7 @@ void Machine::setScreenMode(int mode) {
 
 void Machine::clearScreen() {
     spend(kCosts.operation + kCosts.pixel * screen_.width() * screen_.height());
+    memo_.screenReset();
     screen_.clear();
 }
 
@@ -163,6 +167,7 @@ void Machine::nextRow() {
         ++screen_.cursorRow;
     } else {
         spend(kCosts.scroll);
+        memo_.screenReset();
         screen_.scrollUp();
     }
     screen_.touch();
@@ -171,7 +176,7 @@ void Machine::nextRow() {
 void Machine::putCharacter(unsigned char code) {
     const auto& geometry = screen_.geometry();
     spend(kCosts.character + kCosts.pixel * geometry.cellWidth * geometry.cellHeight);
-    screen_.drawCharacter(screen_.cursorRow, screen_.cursorColumn, code);
+    drawCharacter(code);
     if (++screen_.cursorColumn > geometry.columns) nextRow();
     screen_.touch();
 }
@@ -185,7 +190,15 @@ void Machine::printText(std::string_view text, LineEnd end) {
 }
 
 void Machine::printNumber(float value, LineEnd end) {
-    printText((value < 0 ? "" : " ") + formatNumber(value) + " ", end);
+    // The game prints the same few numbers pass after pass: each is formatted once.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PrintedNumber& printed = printedNumbers_[(bits * 2654435761u >> 16) % printedNumbers_.size()];
+    if (printed.text.empty() || printed.bits != bits) {
+        printed.bits = bits;
+        printed.text = (value < 0 ? "" : " ") + formatNumber(value) + " ";
+    }
+    printText(printed.text, end);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,7 +211,7 @@ void Machine::backspace() {
         --screen_.cursorRow;
         screen_.cursorColumn = screen_.geometry().columns;
     }
-    screen_.drawCharacter(screen_.cursorRow, screen_.cursorColumn, ' ');
+    drawCharacter(' ');
     screen_.touch();
 }
 
@@ -260,6 +273,7 @@ void Machine::waitForEnter() {
 }
 
 std::string Machine::pollKey() {
+    memo_.passEnded();
     spend(kCosts.keyPoll);
     return keyboard_.take();
 }
@@ -267,34 +281,42 @@ std::string Machine::pollKey() {
 // ---------------------------------------------------------------------------------------------
 // Graphics
 
+DrawResult Machine::draw(const DrawCommand& command) {
+    if (const DrawResult* repeated = memo_.repeat(command)) return *repeated;
+    return drawNow(command);
+}
+
+DrawResult Machine::drawNow(const DrawCommand& command) {
+    const DrawResult result = drawCommand(screen_, command, trace_);
+    memo_.drawn(command, result);
+    screen_.touch();
+    return result;
+}
+
+void Machine::drawCharacter(unsigned char code) {
+    draw({DrawCommand::Kind::Character, screen_.foreground, screen_.cursorRow, screen_.cursorColumn,
+          code, screen_.background});
+}
+
 void Machine::plot(float x, float y) {
     screen_.graphicsX = coordinate(x);
     screen_.graphicsY = coordinate(y);
     screen_.drawingColour = screen_.foreground;
-    spend(kCosts.operation + kCosts.pixel * screen_.setPixel(screen_.graphicsX, screen_.graphicsY,
-                                                             screen_.foreground));
-    screen_.touch();
+    const DrawResult result =
+        draw({DrawCommand::Kind::Point, screen_.foreground, screen_.graphicsX, screen_.graphicsY});
+    spend(kCosts.operation + kCosts.pixel * result.written);
 }
 
 void Machine::line(float x1, float y1, float x2, float y2, float colour, LineKind kind) {
     const int c = checkedColour(colour);
     const int ax = coordinate(x1), ay = coordinate(y1), bx = coordinate(x2), by = coordinate(y2);
-    long written = 0;
-    switch (kind) {
-        case LineKind::Segment:
-            written = drawSegment(screen_, ax, ay, bx, by, c);
-            break;
-        case LineKind::Box:
-            written = drawBox(screen_, ax, ay, bx, by, c);
-            break;
-        case LineKind::FilledBox:
-            written = drawFilledBox(screen_, ax, ay, bx, by, c);
-            break;
-    }
+    DrawCommand::Kind drawn = DrawCommand::Kind::Segment;
+    if (kind == LineKind::Box) drawn = DrawCommand::Kind::Box;
+    if (kind == LineKind::FilledBox) drawn = DrawCommand::Kind::FilledBox;
+    const long written = draw({drawn, c, ax, ay, bx, by}).written;
     screen_.drawingColour = c;
     screen_.graphicsX = bx;
     screen_.graphicsY = by;
-    screen_.touch();
     spend(kCosts.operation + kCosts.pixel * written);
 }
 
@@ -305,33 +327,38 @@ void Machine::circle(float cx, float cy, float radius, float colour, std::option
     const float radiusX = a <= 1 ? radius : radius / a;
     const float radiusY = a <= 1 ? radius * a : radius;
     const int x = coordinate(cx), y = coordinate(cy);
-    const long written = drawEllipse(screen_, x, y, radiusX, radiusY, c);
+    const long written =
+        draw({DrawCommand::Kind::Ellipse, c, x, y, radiusBits(radiusX), radiusBits(radiusY)})
+            .written;
     screen_.drawingColour = c;
     screen_.graphicsX = x;
     screen_.graphicsY = y;
-    screen_.touch();
     spend(kCosts.operation + kCosts.pixel * written);
 }
 
 const SpriteProgram& Machine::spriteProgram(std::string_view sprite) {
+    // The game draws its figures from the same constant strings: one is found by where its text
+    // lies, and only checked to be the same text, so that a draw hashes nothing.
+    KnownSprite& known =
+        knownSprites_[reinterpret_cast<std::uintptr_t>(sprite.data()) / 8 % knownSprites_.size()];
+    if (known.text == sprite.data() && known.parsed->first == sprite) return known.parsed->second;
     auto found = sprites_.find(sprite);
     if (found == sprites_.end())
         found = sprites_.emplace(std::string(sprite), parseSprite(sprite)).first;
+    known = {sprite.data(), &*found};
     return found->second;
 }
 
 void Machine::drawSpriteAt(float x, float y, std::string_view sprite) {
     plot(x, y);
     const SpriteProgram& program = spriteProgram(sprite);
-    traceSprite(program, screen_.graphicsX, screen_.graphicsY, screen_.drawingColour, trace_);
-    long written = 0;
-    for (const auto& s : trace_.segments)
-        written += drawSegment(screen_, s.x1, s.y1, s.x2, s.y2, s.colour);
-    screen_.graphicsX = trace_.endX;
-    screen_.graphicsY = trace_.endY;
-    screen_.drawingColour = trace_.endColour;
-    screen_.touch();
-    spend(kCosts.spriteCommand * static_cast<long>(program.ops.size()) + kCosts.pixel * written);
+    const DrawResult result = draw({DrawCommand::Kind::Sprite, screen_.drawingColour,
+                                    screen_.graphicsX, screen_.graphicsY, 0, 0, &program});
+    screen_.graphicsX = result.endX;
+    screen_.graphicsY = result.endY;
+    screen_.drawingColour = result.endColour;
+    spend(kCosts.spriteCommand * static_cast<long>(program.ops.size()) +
+          kCosts.pixel * result.written);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/key_feed.h"
 #include "platform/keyboard.h"
 #include "platform/number_file.h"
+#include "platform/pass_memo.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -46,6 +48,9 @@ struct MachineSetup {
     SpeakerModel audioOutSpeaker = SpeakerModel::Cone;  // what --audio-out hears the sound through
     std::optional<std::int64_t> stopAtMillisecond;
     bool switchOffAfterLastKey = false;  // headless: one machine minute after the script ends
+    // Passes that repeat the previous one are not drawn again (pass_memo.h); off, every command
+    // is drawn as it comes, which gives the same screens, only slower.
+    bool passMemo = true;
 };
 
 // The small emulated PC the game is written against: screen, text, keyboard, speaker, clock,
@@ -109,7 +114,11 @@ class Machine {
     // Completes what the run writes (audio, screenshots still due); call once at the end.
     void finishRun();
 
-    const Screen& screen() const { return screen_; }
+    // The screen as it is now, with anything held back painted.
+    const Screen& screen() const {
+        memo_.paintHeldBack();
+        return screen_;
+    }
     Speaker& speaker() { return speaker_; }
     MachineTime now() const { return now_; }
     const TuneState& tuneState() const { return tuneState_; }
@@ -120,6 +129,9 @@ class Machine {
     void waitUntil(MachineTime time);
     std::string waitForKey();
     std::string readLine(std::string_view prompt);
+    DrawResult draw(const DrawCommand& command);
+    DrawResult drawNow(const DrawCommand& command);
+    void drawCharacter(unsigned char code);
     void putCharacter(unsigned char code);
     void nextRow();
     void backspace();
@@ -136,6 +148,7 @@ class Machine {
     Keyboard keyboard_;
     KeyFeed keys_;
     Speaker& speaker_;
+    mutable PassMemo memo_;
     TuneState tuneState_;
     Random random_;
     std::size_t nextScreenshot_ = 0;
@@ -153,6 +166,18 @@ class Machine {
     using ParsedStrings = std::unordered_map<std::string, Program, TextHash, std::equal_to<>>;
     ParsedStrings<SpriteProgram> sprites_;
     ParsedStrings<TuneProgram> tunes_;
+    // The sprite strings last drawn, by where their text lies.
+    struct KnownSprite {
+        const char* text = nullptr;
+        const ParsedStrings<SpriteProgram>::value_type* parsed = nullptr;
+    };
+    std::array<KnownSprite, 64> knownSprites_{};
+    // Numbers as printed lately, by the bits of their value.
+    struct PrintedNumber {
+        std::uint32_t bits = 0;
+        std::string text;
+    };
+    std::array<PrintedNumber, 32> printedNumbers_{};
     SpriteTrace trace_;
     std::vector<std::string> typedKeys_;
     std::unique_ptr<RunOutputs> outputs_;

@@ -9,9 +9,8 @@
 
 namespace sk {
 
-int roundHalfEven(float value) {
+int roundHalfEvenFar(float value) {
     if (std::isnan(value)) return 0;
-    if (std::fabs(value) < 1e9f) return static_cast<int>(std::nearbyintf(value));  // the usual case
     const double rounded = std::nearbyint(static_cast<double>(value));
     if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;

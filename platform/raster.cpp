@@ -37,13 +37,19 @@ bool clipToMargin(const Screen& screen, double& x1, double& y1, double& x2, doub
     return true;
 }
 
-long bresenham(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
+bool onScreen(const Screen& screen, int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(screen.width()) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(screen.height());
+}
+
+// Walks the segment, calling plot(x, y) for each of its pixels in order.
+template <typename Plot>
+void walkSegment(int x1, int y1, int x2, int y2, Plot plot) {
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int error = dx + dy;
-    long written = 0;
     while (true) {
-        written += screen.setPixel(x1, y1, colour);
+        plot(x1, y1);
         if (x1 == x2 && y1 == y2) break;
         const int doubled = 2 * error;
         if (doubled >= dy) {
@@ -54,6 +60,21 @@ long bresenham(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
             error += dx;
             y1 += sy;
         }
+    }
+}
+
+long bresenham(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
+    long written = 0;
+    if (onScreen(screen, x1, y1) && onScreen(screen, x2, y2)) {
+        // Both ends on the screen: so is every pixel between, and no pixel needs a check.
+        screen.rowsWritten(std::min(y1, y2), std::max(y1, y2));
+        walkSegment(x1, y1, x2, y2, [&](int x, int y) {
+            screen.setPixelInside(x, y, colour);
+            ++written;
+        });
+    } else {
+        walkSegment(x1, y1, x2, y2,
+                    [&](int x, int y) { written += screen.setPixel(x, y, colour); });
     }
     return written;
 }

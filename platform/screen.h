@@ -43,13 +43,21 @@ class Screen {
             return false;
         pixels_[static_cast<std::size_t>(y * geometry_->width + x)] =
             static_cast<std::uint8_t>(colour);
+        rowVersions_[static_cast<std::size_t>(y)] = version_ + 1;
         return true;
     }
+    // Writes one pixel known to lie on the screen, in a row already marked by rowsWritten().
+    void setPixelInside(int x, int y, int colour) {
+        pixels_[static_cast<std::size_t>(y * geometry_->width + x)] =
+            static_cast<std::uint8_t>(colour);
+    }
+    // Marks rows first..last (on the screen) as written.
+    void rowsWritten(int first, int last);
     // Fills the rectangle (corners included, already ordered); returns the pixels written.
     long fillRect(int x1, int y1, int x2, int y2, int colour);
 
-    // Paints one character cell whole: glyph in the foreground, the rest in the background.
-    void drawCharacter(int row, int column, unsigned char code);
+    // Paints one character cell whole: the glyph in `fg`, the rest in `bg`.
+    void drawCharacter(int row, int column, unsigned char code, int fg, int bg);
     // Moves every text row up by one; the last row is cleared to the background colour.
     void scrollUp();
     // The character code last printed into a cell (32 where nothing was printed).
@@ -70,6 +78,11 @@ class Screen {
     // Counts changes, so that a window knows when to show the screen again.
     std::uint64_t version() const { return version_; }
     void touch() { ++version_; }
+    // Whether row y may have been written since version() was `since`: never false for a row
+    // that changed, so that a host can enlarge and send only the rows that did.
+    bool rowWrittenSince(int y, std::uint64_t since) const {
+        return rowVersions_[static_cast<std::size_t>(y)] > since;
+    }
 
   private:
     ScreenMode mode_ = ScreenMode::Text;
@@ -78,6 +91,7 @@ class Screen {
     std::vector<std::uint8_t> characters_;
     std::vector<std::uint8_t> characterColours_;
     std::uint64_t version_ = 0;
+    std::vector<std::uint64_t> rowVersions_;  // the version after the last write to each row
 };
 
 }  // namespace sk

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sk {
@@ -68,10 +69,10 @@ void printTitleLines(Machine& machine) {
 
 // Two figures level with the third title line; the left one is the mirror image of the right
 // one, in other colours.
-constexpr const char* kRightFigureSprite =
+constexpr std::string_view kRightFigureSprite =
     "C12R3 C4R2 C7U1R1L4 C4L2 C12U2 C4L1D4 C9D4R3H1L1U3R1D2 C4BU5UBU C14U1 C6L2D1BR C14R1 BD10 "
     "C0L2DR3DL3R3U2RU2LUR4U L4UR4URU2L4UR4UL5UR5UL7UR2UL2 L1D2BD3BR3D1";
-constexpr const char* kLeftFigureSprite =
+constexpr std::string_view kLeftFigureSprite =
     "C14L3 C2L2 C7U1L1R4 C2R2 C14U2 C2R1D4 C12D4L3E1R1U3L1D2 C2BU5UBU C14U1 C6R2D1BL C14L1 BD10 "
     "C0R2DL3DR3L3U2LU2RUL4U R4UL4ULU2R4UL4UR5UL5UR7UL2UR2 R1D2BD3BL3D1";
 

@@ -28,35 +28,6 @@ constexpr int kUsualRefreshHz = 60;
                     kUseHeadless);
 }
 
-// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe and the like, as on a
-// virtual display or a computer without a graphics driver).
-bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    if (!name) return false;
-    const std::string_view rendererName(name);
-    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"}) {
-        if (rendererName.find(cpu) != std::string_view::npos) return true;
-    }
-    return false;
-}
-
-int softwareRendererIndex() {
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 PixelSize desktopSize() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) return {usable.w, usable.h};
@@ -134,9 +105,13 @@ SdlDisplay::SdlDisplay(const WindowOptions& options, WindowState& state)
     state_.fullscreen = options.fullscreen;
     state_.windowedSize = options.size;
     askedSize_ = options.size;
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    // Without a renderer of the player's choice the window's image is filled by the processor;
+    // SDL is told not to put a graphics library behind it.
+    if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     openWindow(options);
     setIcon(options.icon);
-    openRenderer();
+    if (chosen && *chosen) openChosenRenderer();
     readRefreshRate();
     SDL_StartTextInput();
 }
@@ -158,23 +133,11 @@ void SdlDisplay::openWindow(const WindowOptions& options) {
     coverPending_ = options.fullscreen && !managed_;
 }
 
-void SdlDisplay::openRenderer() {
+void SdlDisplay::openChosenRenderer() {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                        SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool playerChose = chosen && *chosen;
-    if (renderer_ && !playerChose && rasterisesOnTheCpu(renderer_.get())) {
-        // SDL's own software renderer, drawing straight into the window's image, costs a
-        // fraction of what an OpenGL rasteriser on the processor costs for the same picture.
-        renderer_.reset();
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), softwareRendererIndex(), 0));
-    }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) noDisplay("no renderer");
-    SDL_RendererInfo info;
-    processorScaling_ =
-        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 void SdlDisplay::readRefreshRate() {
@@ -297,36 +260,125 @@ SDL_Texture* SdlDisplay::scaleOnGraphicsCard(const Screen& screen, bool withCurs
     return enlarged;
 }
 
-SDL_Texture* SdlDisplay::scaleOnProcessor(const Screen& screen, bool withCursor,
-                                          const PictureLayout& layout) {
-    const PixelSize screenSize{screen.width(), screen.height()};
-    const PixelSize pictureSize{layout.picture.width, layout.picture.height};
-    SDL_Texture* picture = texture(picture_, pictureSize, SDL_TEXTUREACCESS_STREAMING, false);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!picture || SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) return nullptr;
-    screenPixels_.resize(static_cast<std::size_t>(screenSize.width * screenSize.height));
-    paintFrame(screen, withCursor, screenPixels_.data(), screenSize.width);
-    scaler_.configure(screenSize, layout);
-    scaler_.scale(screenPixels_.data(), screenSize.width, static_cast<std::uint32_t*>(pixels),
-                  pitch / static_cast<int>(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(picture);
-    return picture;
+bool SdlDisplay::ShownCursor::operator==(const ShownCursor& other) const {
+    if (lit != other.lit) return false;
+    return !lit ||
+           (rows.first == other.rows.first && column == other.column && colour == other.colour);
 }
 
-void SdlDisplay::show(const Screen& screen, bool withCursor) {
+bool SdlDisplay::cursorChanged(const Screen& screen, bool withCursor) {
+    ShownCursor now;
+    now.lit = withCursor && screen.mode() == ScreenMode::Text;
+    if (now.lit) {
+        now.rows = cursorRows(screen);
+        now.column = screen.cursorColumn;
+        now.colour = screen.foreground;
+    }
+    if (now == cursor_) return false;
+    // The rows it covered show the screen again, and the rows it covers now show it.
+    if (cursor_.lit) changed_.add(cursor_.rows.first, cursor_.rows.last);
+    if (now.lit) changed_.add(now.rows.first, now.rows.last);
+    cursor_ = now;
+    return true;
+}
+
+void SdlDisplay::redraw() {
+    changed_.forget();
+    wholeWindow_ = true;
+}
+
+bool SdlDisplay::show(const Screen& screen, bool withCursor) {
     if (coverPending_) setFullscreen(true);
+    const bool wasWhole = wholeWindow_;
+    const bool rowsChanged = changed_.take(screen) > 0;
+    const bool cursorMoved = cursorChanged(screen, withCursor);
+    if (!rowsChanged && !cursorMoved && !wasWhole) return false;
+    if (renderer_)
+        showWithRenderer(screen, withCursor);
+    else
+        showOnWindowImage(screen, withCursor);
+    wholeWindow_ = false;
+    return true;
+}
+
+void SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor) {
     PixelSize output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PictureLayout layout = layoutPicture(output, screen.geometry(), integerScaling_);
-    SDL_Texture* picture = processorScaling_ ? scaleOnProcessor(screen, withCursor, layout)
-                                             : scaleOnGraphicsCard(screen, withCursor, layout);
+    SDL_Texture* picture = scaleOnGraphicsCard(screen, withCursor, layout);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
     const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.width,
                           layout.picture.height};
     if (picture) SDL_RenderCopy(renderer_.get(), picture, nullptr, &target);
     SDL_RenderPresent(renderer_.get());
+}
+
+void SdlDisplay::addBand(int first, int count) {
+    if (!bands_.empty() && bands_.back().first + bands_.back().count == first)
+        bands_.back().count += count;
+    else
+        bands_.push_back({first, count});
+}
+
+void SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
+    SDL_Surface* image = SDL_GetWindowSurface(window_.get());
+    if (!image) return;
+    const PixelSize screenSize{screen.width(), screen.height()};
+    const PictureLayout layout =
+        layoutPicture({image->w, image->h}, screen.geometry(), integerScaling_);
+    if (!(layout == imageLayout_) || !(screenSize == imageScreen_)) {
+        imageLayout_ = layout;
+        imageScreen_ = screenSize;
+        wholeWindow_ = true;
+    }
+    if (wholeWindow_) changed_.add(0, screenSize.height - 1);
+    const int width = screenSize.width;
+    screenPixels_.resize(static_cast<std::size_t>(width * screenSize.height));
+    for (int y = 0; y < screenSize.height; ++y) {
+        if (changed_.changed(y)) paintRow(screen, withCursor, y, screenPixels_.data() + y * width);
+    }
+    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
+    if (wholeWindow_) SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0));
+    // The picture goes straight into the window's image when that holds 32-bit pixels as the
+    // scaler makes them; otherwise through a copy of its own, converted band by band.
+    const Uint32 format = image->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const int pictureWidth = layout.picture.width;
+    std::uint32_t* picture = nullptr;
+    int picturePitch = pictureWidth;
+    if (direct) {
+        picturePitch = image->pitch / static_cast<int>(sizeof(std::uint32_t));
+        picture = static_cast<std::uint32_t*>(image->pixels) +
+                  static_cast<std::size_t>(layout.picture.y) * picturePitch + layout.picture.x;
+    } else {
+        picturePixels_.resize(static_cast<std::size_t>(pictureWidth * layout.picture.height));
+        picture = picturePixels_.data();
+    }
+    scaler_.configure(screenSize, layout);
+    bands_.clear();
+    scaler_.scaleRows(
+        screenPixels_.data(), width, picture, picturePitch,
+        [&](int y) { return changed_.changed(y); },
+        [&](int first, int count) { addBand(first, count); });
+    std::vector<SDL_Rect> rects;
+    for (const Band& band : bands_) {
+        const SDL_Rect rect{layout.picture.x, layout.picture.y + band.first, pictureWidth,
+                            band.count};
+        rects.push_back(rect);
+        if (direct) continue;
+        auto* target = static_cast<std::uint8_t*>(image->pixels) + rect.y * image->pitch +
+                       rect.x * image->format->BytesPerPixel;
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888,
+                          picture + static_cast<std::size_t>(band.first) * pictureWidth,
+                          pictureWidth * static_cast<int>(sizeof(std::uint32_t)), format, target,
+                          image->pitch);
+    }
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    if (wholeWindow_)
+        SDL_UpdateWindowSurface(window_.get());
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace sk

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/host/sdl_host.h"
+#include "platform/host/shared/changed_rows.h"
+#include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/picture_layout.h"
 #include "platform/host/shared/sharp_scaler.h"
 #include "platform/host/shared/wall_clock.h"
@@ -35,14 +37,19 @@ class VideoSubsystem {
 
 // The window and its picture: the screen as a 4:3 monitor shows it, sharp, with black bars
 // where the window's shape differs. The window keeps its size when the screen mode changes.
+// Unless the player names a renderer (SDL_RENDER_DRIVER), the processor enlarges the rows that
+// changed straight into the window's image and sends only those: no graphics library is loaded.
 class SdlDisplay {
   public:
     // Opens the window; throws NoDisplay when no window can be opened.
     // `state` follows fullscreen and the size the player gives the window.
     SdlDisplay(const WindowOptions& options, WindowState& state);
 
-    // Shows the screen. With vsync this returns at the display's next refresh.
-    void show(const Screen& screen, bool withCursor);
+    // Shows the screen as it is, when it differs from what the window shows; returns whether it
+    // presented. With a renderer and vsync this returns at the display's next refresh.
+    bool show(const Screen& screen, bool withCursor);
+    // The window lost its picture (exposed, resized, its renderer reset): show() paints it all.
+    void redraw();
     void toggleFullscreen();
     // Shows `note` after the game's name in the window's title.
     void setTitleNote(const std::string& note);
@@ -62,18 +69,27 @@ class SdlDisplay {
         std::unique_ptr<SDL_Texture, SdlDeleter> texture;
         PixelSize size;
     };
+    // Where the text cursor was drawn, so that its rows are sent again when it moves or blinks.
+    struct ShownCursor {
+        bool lit = false;
+        RowSpan rows{0, -1};
+        int column = 0, colour = 0;
+        bool operator==(const ShownCursor& other) const;
+    };
 
     void openWindow(const WindowOptions& options);
     void setIcon(const std::vector<std::uint32_t>& icon);
     bool fullscreen() const;
     void setFullscreen(bool on);
     void coverDisplay(bool on);
-    void openRenderer();
+    void openChosenRenderer();
+    bool cursorChanged(const Screen& screen, bool withCursor);
     SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
     SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
                                      const PictureLayout& layout);
-    SDL_Texture* scaleOnProcessor(const Screen& screen, bool withCursor,
-                                  const PictureLayout& layout);
+    void showWithRenderer(const Screen& screen, bool withCursor);
+    void showOnWindowImage(const Screen& screen, bool withCursor);
+    void addBand(int first, int count);
 
     VideoSubsystem video_;
     WindowState& state_;
@@ -86,15 +102,24 @@ class SdlDisplay {
         int x = 0, y = 0, w = 0, h = 0;
     } windowed_;  // where the window was before it covered the display
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-    SizedTexture frame_;     // the screen, one texel a pixel
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;  // only when the player chose one
+    SizedTexture frame_;                                  // the screen, one texel a pixel
     SizedTexture enlarged_;  // its whole-number enlargement, reduced smoothly when drawn
-    SizedTexture picture_;   // the finished picture, from the processor's scaler
     bool integerScaling_ = false;
-    bool processorScaling_ = false;  // the renderer draws with the processor
     WallTime framePeriod_{};
+    ChangedRows changed_;
+    ShownCursor cursor_;
+    bool wholeWindow_ = true;
+    PictureLayout imageLayout_;
+    PixelSize imageScreen_;
     SharpScaler scaler_;
-    std::vector<std::uint32_t> screenPixels_;
+    std::vector<std::uint32_t> screenPixels_;   // the screen in colours, one pixel a pixel
+    std::vector<std::uint32_t> picturePixels_;  // the enlarged picture, when it must be converted
+    // Rows of the picture to send to the window.
+    struct Band {
+        int first, count;
+    };
+    std::vector<Band> bands_;
 };
 
 }  // namespace sk

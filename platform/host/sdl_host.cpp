@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "platform/failure.h"
 #include "platform/host/sdl_display.h"
@@ -21,10 +21,6 @@ namespace sk {
 
 namespace {
 
-// How often the window is served (events, key repeats, sound, picture) while machine time runs.
-constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
-// Presenting starts this long before the display's refresh is due, so that a vsync wait is short.
-constexpr WallTime kPresentLead = std::chrono::milliseconds(3);
 // While paused or minimised the window wakes this often (milliseconds), for the cursor's blink.
 constexpr int kPausedWakeMs = 50;
 
@@ -37,10 +33,20 @@ class SdlLibrary {
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
+// Whole milliseconds to wait from `wall` until `due`, rounded up so that a wait never ends early.
+int millisecondsUntil(WallTime due, WallTime wall) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - wall).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, 1000));
+}
+
+// The machine runs ahead of the wall clock until it has computed the next display frame, then
+// the thread sleeps until that frame is due, or until an event (a key) comes: it wakes about
+// once a display frame, and a key enters the machine the moment it arrives.
 class SdlHost final : public Host {
   public:
     SdlHost(const WindowOptions& options, Speaker& speaker, WindowState& state)
-        : display_(options, state),
+        : speaker_(speaker),
+          display_(options, state),
           sound_(speaker, options.sound),
           state_(state),
           screenshotFolder_(options.screenshotFolder) {
@@ -50,11 +56,16 @@ class SdlHost final : public Host {
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
 
   private:
-    void serve(const HostView& view, WallTime wall);
-    void sleepUntil(const HostView& view, WallTime due);
+    // `pumped`: the window's events were read just now, so that they need not be asked again.
+    void serve(const HostView& view, WallTime wall, bool pumped = false);
+    void waitForFrame(const HostView& view, WallTime due);
+    bool waitForEvent(WallTime until);
+    void feedSound(const HostView& view, WallTime wall);
     void waitWhilePaused(const HostView& view);
-    void showIfDue(const Screen& screen, WallTime wall);
+    void show(const HostView& view, WallTime wall);
     void pumpEvents(WallTime wall);
+    // Handles the events SDL has read already.
+    void handleQueued(WallTime wall);
     void handle(const SDL_Event& event, WallTime wall);
     void keyDown(const SDL_KeyboardEvent& key, WallTime wall);
     void padKey(const PadKeyChange& change, WallTime wall);
@@ -66,6 +77,7 @@ class SdlHost final : public Host {
     void close();
     bool halted() const { return paused_ || minimised_; }
 
+    Speaker& speaker_;
     SdlLibrary library_;
     StopSignals signals_;
     SdlDisplay display_;
@@ -75,47 +87,68 @@ class SdlHost final : public Host {
     std::filesystem::path screenshotFolder_;
     KeyInput keys_;
     Pacer pacer_;
-    const Screen* screen_ = nullptr;
-    WallTime nextService_{};
+    const HostView* view_ = nullptr;  // during timePassed, for a screenshot
     WallTime nextFrame_{};
-    std::uint64_t shownVersion_ = 0;
-    std::vector<std::uint8_t> shownPixels_;
-    ScreenMode shownMode_ = ScreenMode::Text;
-    bool shownCursor_ = false;
-    bool redraw_ = true;
+    WallTime nextSound_{};
     bool paused_ = false;
     bool minimised_ = false;
     bool closed_ = false;
 };
 
 void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
-    screen_ = &view.screen;
+    view_ = &view;
     const WallTime wall = wallClock();
-    const bool frameWaiting = wall >= nextFrame_ && view.screen.version() != shownVersion_;
-    if (wall >= nextService_ || frameWaiting) serve(view, wall);
+    if (wall >= nextFrame_) serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);
-    if (Pacer::shouldSleep(due, wall)) sleepUntil(view, due);
+    if (due >= nextFrame_) waitForFrame(view, due);
     if (halted()) waitWhilePaused(view);
     keys_.takeTyped(typedKeys);
+    view_ = nullptr;
 }
 
-void SdlHost::serve(const HostView& view, WallTime wall) {
-    nextService_ = wall + kServiceInterval;
+// Once a display frame: events, key repeats, sound and the picture.
+void SdlHost::serve(const HostView& view, WallTime wall, bool pumped) {
     if (signals_.take()) close();
-    pumpEvents(wall);
+    if (!pumped) pumpEvents(wall);
     keys_.repeat(wall, view.keyQueueEmpty);
-    sound_.catchUp(view.now);
-    showIfDue(view.screen, wall);
+    feedSound(view, wall);
+    show(view, wall);
 }
 
-// Sleeps, never spins, until machine time is due, serving the window meanwhile.
-void SdlHost::sleepUntil(const HostView& view, WallTime due) {
+// Machine time has reached the next frame: sleeps, never spins, until the frame is due and is
+// shown. A key typed meanwhile ends the wait at once, so that it reaches the game without delay.
+void SdlHost::waitForFrame(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
     while (wall < due && !halted()) {
-        std::this_thread::sleep_for(std::min(due, nextService_) - wall);
+        const bool typed = waitForEvent(std::min({due, nextFrame_, nextSound_}));
         wall = wallClock();
-        if (wall >= nextService_) serve(view, wall);
+        // The wait has just read the events.
+        if (wall >= nextFrame_)
+            serve(view, wall, true);
+        else if (wall >= nextSound_)
+            feedSound(view, wall);
+        if (typed || wall < nextFrame_) return;
     }
+}
+
+// The machine runs ahead by up to a frame; its sound goes to the device in step with the wall
+// clock, twice a frame while a tone sounds, so that the device's queue never runs low.
+void SdlHost::feedSound(const HostView& view, WallTime wall) {
+    const MachineTime until = pacer_.dueBy(wall, view.now);
+    sound_.catchUp(until);
+    // Silence may run short unheard: the window wakes between frames only while a tone sounds.
+    const bool sounding = speaker_.busyUntil() > until;
+    nextSound_ = sounding ? wall + display_.framePeriod() / 2 : WallTime::max();
+}
+
+// Waits for an event until wall time `until`; handles what comes. Returns whether keys arrived.
+bool SdlHost::waitForEvent(WallTime until) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, millisecondsUntil(until, wallClock()))) return false;
+    const WallTime wall = wallClock();
+    handle(event, wall);
+    handleQueued(wall);
+    return keys_.hasTyped();
 }
 
 // While paused or minimised the machine stands still and the sound holds; afterwards machine
@@ -127,36 +160,28 @@ void SdlHost::waitWhilePaused(const HostView& view) {
         if (SDL_WaitEventTimeout(&event, kPausedWakeMs)) handle(event, wallClock());
         if (signals_.take()) close();
         minimised_ = minimised_ && display_.minimised();
-        if (!minimised_) showIfDue(view.screen, wallClock());
+        if (!minimised_) show(view, wallClock());
     }
     sound_.setPaused(false);
     pacer_.restart();
 }
 
-// Presents a changed picture at the display's rate: at most once a refresh, and a change waits
-// at most one refresh.
-void SdlHost::showIfDue(const Screen& screen, WallTime wall) {
+// Shows the picture if it changed, and sets when the next frame is due.
+void SdlHost::show(const HostView& view, WallTime wall) {
+    const Screen& screen = view.screen();
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
-    if (!redraw_ && screen.version() == shownVersion_ && cursor == shownCursor_) return;
-    if (wall < nextFrame_) return;
-    shownVersion_ = screen.version();
-    // Screens such as the menu redraw the same picture pass after pass: nothing to show then.
-    if (!redraw_ && cursor == shownCursor_ && screen.mode() == shownMode_ &&
-        screen.pixels() == shownPixels_)
-        return;
     display_.show(screen, cursor);
-    shownPixels_ = screen.pixels();
-    shownMode_ = screen.mode();
-    shownCursor_ = cursor;
-    redraw_ = false;
-    // After a vsync wait the refresh has just happened; without one, count from the call.
-    const WallTime presented = wallClock();
-    nextFrame_ =
-        std::max(wall + display_.framePeriod(), presented + display_.framePeriod() - kPresentLead);
+    // On the display's beat; after a stall the beat starts again from now.
+    nextFrame_ += display_.framePeriod();
+    if (nextFrame_ <= wall) nextFrame_ = wall + display_.framePeriod();
 }
 
 void SdlHost::pumpEvents(WallTime wall) {
     SDL_PumpEvents();
+    handleQueued(wall);
+}
+
+void SdlHost::handleQueued(WallTime wall) {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle(event, wall);
@@ -189,7 +214,7 @@ void SdlHost::handle(const SDL_Event& event, WallTime wall) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            redraw_ = true;
+            display_.redraw();
             break;
         default:
             break;
@@ -238,14 +263,14 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             minimised_ = false;
-            redraw_ = true;
+            display_.redraw();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             display_.sizeChanged();
-            redraw_ = true;
+            display_.redraw();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            redraw_ = true;
+            display_.redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             keys_.releaseAll();
@@ -293,10 +318,10 @@ void SdlHost::close() {
 }
 
 void SdlHost::saveScreenshot() {
-    if (!screen_) return;
+    if (!view_) return;
     try {
         std::filesystem::create_directories(screenshotFolder_);
-        const auto path = saveNumberedScreenshot(*screen_, screenshotFolder_);
+        const auto path = saveNumberedScreenshot(view_->screen(), screenshotFolder_);
         std::cerr << "skordavane: screenshot " << path.string() << "\n";
     } catch (const std::exception& error) {
         std::cerr << "skordavane: no screenshot: " << error.what() << "\n";

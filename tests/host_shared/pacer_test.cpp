@@ -14,11 +14,14 @@ TEST(Pacer, FirstCallIsInStepAndLaterMachineTimeIsDueOneForOne) {
     EXPECT_EQ(pacer.dueAt(3600 * kSecond, 100s + 5ms), 100s - 5ms + 3600s);
 }
 
-TEST(Pacer, SleepsOnlyWhenTheMachineIsAFewMillisecondsAhead) {
-    EXPECT_FALSE(Pacer::shouldSleep(10ms, 10ms));
-    EXPECT_FALSE(Pacer::shouldSleep(10ms, 9ms));
-    EXPECT_TRUE(Pacer::shouldSleep(10ms, 8ms));
-    EXPECT_FALSE(Pacer::shouldSleep(10ms, 20ms)) << "behind: no sleep";
+TEST(Pacer, TheMachineTimeDueByAWallTimeNeverPassesTheMachine) {
+    Pacer pacer;
+    EXPECT_EQ(pacer.dueBy(100s, 7 * kMillisecond), 7 * kMillisecond) << "not started";
+    pacer.dueAt(0, 100s);
+    EXPECT_EQ(pacer.dueBy(100s + 5ms, 20 * kMillisecond), 5 * kMillisecond);
+    EXPECT_EQ(pacer.dueBy(100s + 30ms, 20 * kMillisecond), 20 * kMillisecond) << "machine behind";
+    pacer.restart();
+    EXPECT_EQ(pacer.dueBy(200s, 21 * kMillisecond), 21 * kMillisecond);
 }
 
 TEST(Pacer, ASmallLagIsCaughtUpAndNotForgotten) {

@@ -25,15 +25,14 @@ const std::array<std::uint32_t, 256>& argbPalette() {
     return table;
 }
 
-void paintCursor(const Screen& screen, std::uint32_t* out, int pitch) {
+struct CursorCell {
+    int row, column;  // from 0
+};
+
+CursorCell cursorCell(const Screen& screen) {
     const ModeGeometry& g = screen.geometry();
-    const int row = std::clamp(screen.cursorRow, 1, g.rows) - 1;
-    const int column = std::clamp(screen.cursorColumn, 1, g.columns) - 1;
-    const std::uint32_t colour = argbPalette()[static_cast<std::uint8_t>(screen.foreground)];
-    for (int line = g.cellHeight - kCursorLines; line < g.cellHeight; ++line) {
-        std::uint32_t* start = out + (row * g.cellHeight + line) * pitch + column * g.cellWidth;
-        std::fill(start, start + g.cellWidth, colour);
-    }
+    return {std::clamp(screen.cursorRow, 1, g.rows) - 1,
+            std::clamp(screen.cursorColumn, 1, g.columns) - 1};
 }
 
 }  // namespace
@@ -42,14 +41,27 @@ bool cursorLit(WallTime now) {
     return now / kCursorBlinkPhase % 2 == 0;
 }
 
-void paintFrame(const Screen& screen, bool withCursor, std::uint32_t* out, int pitch) {
+RowSpan cursorRows(const Screen& screen) {
+    const int cellHeight = screen.geometry().cellHeight;
+    const int top = cursorCell(screen).row * cellHeight;
+    return {top + cellHeight - kCursorLines, top + cellHeight - 1};
+}
+
+void paintRow(const Screen& screen, bool withCursor, int y, std::uint32_t* out) {
     const auto& palette = argbPalette();
-    const std::uint8_t* pixel = screen.pixels().data();
-    for (int y = 0; y < screen.height(); ++y) {
-        std::uint32_t* row = out + y * pitch;
-        for (int x = 0; x < screen.width(); ++x) row[x] = palette[*pixel++];
-    }
-    if (withCursor && screen.mode() == ScreenMode::Text) paintCursor(screen, out, pitch);
+    const int width = screen.width();
+    const std::uint8_t* pixel = screen.pixels().data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = palette[pixel[x]];
+    if (!withCursor || screen.mode() != ScreenMode::Text) return;
+    const RowSpan lines = cursorRows(screen);
+    if (y < lines.first || y > lines.last) return;
+    const int cellWidth = screen.geometry().cellWidth;
+    std::uint32_t* start = out + cursorCell(screen).column * cellWidth;
+    std::fill(start, start + cellWidth, palette[static_cast<std::uint8_t>(screen.foreground)]);
+}
+
+void paintFrame(const Screen& screen, bool withCursor, std::uint32_t* out, int pitch) {
+    for (int y = 0; y < screen.height(); ++y) paintRow(screen, withCursor, y, out + y * pitch);
 }
 
 }  // namespace sk

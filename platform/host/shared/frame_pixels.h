@@ -18,5 +18,12 @@ bool cursorLit(WallTime now);
 // the bottom two lines of the cursor's cell, in the current text colour. Screenshots show no
 // cursor; only the window draws it.
 void paintFrame(const Screen& screen, bool withCursor, std::uint32_t* out, int pitch);
+// Paints row y alone into `out`, as paintFrame would.
+void paintRow(const Screen& screen, bool withCursor, int y, std::uint32_t* out);
+// The first and last pixel rows the text cursor covers when lit.
+struct RowSpan {
+    int first, last;
+};
+RowSpan cursorRows(const Screen& screen);
 
 }  // namespace sk

@@ -41,6 +41,8 @@ class KeyInput {
 
     // Adds the repeat of the held key when one is due and the machine's queue is empty.
     void repeat(WallTime now, bool queueEmpty);
+    // Whether keys were gathered since the last takeTyped().
+    bool hasTyped() const { return !typed_.empty(); }
     // Moves the keys gathered since the last call to the end of `keys`.
     void takeTyped(std::vector<std::string>& keys);
 

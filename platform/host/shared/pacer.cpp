@@ -1,5 +1,7 @@
 #include "platform/host/shared/pacer.h"
 
+#include <algorithm>
+
 namespace sk {
 
 WallTime Pacer::dueAt(MachineTime machine, WallTime wall) {
@@ -8,6 +10,11 @@ WallTime Pacer::dueAt(MachineTime machine, WallTime wall) {
     started_ = true;
     origin_ = wall - WallTime(machine);
     return wall;
+}
+
+MachineTime Pacer::dueBy(WallTime wall, MachineTime machine) const {
+    if (!started_) return machine;
+    return std::min(machine, (wall - origin_).count());
 }
 
 }  // namespace sk

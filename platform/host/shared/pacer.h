@@ -12,15 +12,12 @@ class Pacer {
   public:
     // Behind by more than this, the machine is taken to have stalled.
     static constexpr WallTime kStallLag = std::chrono::milliseconds(150);
-    // Ahead by less than this, the machine goes on without sleeping, so that it sleeps a few
-    // times a millisecond-step rather than at every one.
-    static constexpr WallTime kSleepSlack = std::chrono::milliseconds(2);
-
     // The wall time at which machine time `machine` is due, asked at wall time `wall`. The
     // first call, and any call after a stall, makes `machine` due at `wall`.
     WallTime dueAt(MachineTime machine, WallTime wall);
-    // Whether the machine, due at `due`, is far enough ahead at `wall` to sleep.
-    static bool shouldSleep(WallTime due, WallTime wall) { return due - wall >= kSleepSlack; }
+    // The machine time due at wall time `wall`; at most `machine`, the machine's time now, and
+    // `machine` itself before the first call and after a restart.
+    MachineTime dueBy(WallTime wall, MachineTime machine) const;
     // Forgets the origin: the next call starts in step again (after the machine was paused).
     void restart() { started_ = false; }
 

@@ -64,24 +64,27 @@ void SharpScaler::widenRow(const std::uint32_t* row, std::uint32_t* out) const {
     }
 }
 
-void SharpScaler::scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch) {
+void SharpScaler::scaleRun(const Run& run, const std::uint32_t* pixels, int pitch,
+                           std::uint32_t* out, int outPitch) {
     const std::size_t rowBytes = static_cast<std::size_t>(layout_.picture.width) * sizeof(*out);
-    for (const Run& run : rows_) {
-        const std::uint32_t* first = pixels + static_cast<std::size_t>(run.first) * pitch;
-        const std::uint32_t* source = first;
-        if (run.weight != 0) {
-            // Blending at the screen's width and then widening makes the same picture for a
-            // fraction of the work.
-            const std::uint32_t* second = pixels + static_cast<std::size_t>(run.second) * pitch;
-            for (int x = 0; x < screen_.width; ++x) {
-                mixed_[x] = blend(first[x], second[x], run.weight);
-            }
-            source = mixed_.data();
+    const std::uint32_t* first = pixels + static_cast<std::size_t>(run.first) * pitch;
+    const std::uint32_t* source = first;
+    if (run.weight != 0) {
+        // Blending at the screen's width and then widening makes the same picture for a
+        // fraction of the work.
+        const std::uint32_t* second = pixels + static_cast<std::size_t>(run.second) * pitch;
+        for (int x = 0; x < screen_.width; ++x) {
+            mixed_[x] = blend(first[x], second[x], run.weight);
         }
-        widenRow(source, out);
-        for (int i = 1; i < run.count; ++i) std::memcpy(out + i * outPitch, out, rowBytes);
-        out += run.count * outPitch;
+        source = mixed_.data();
     }
+    widenRow(source, out);
+    for (int i = 1; i < run.count; ++i) std::memcpy(out + i * outPitch, out, rowBytes);
+}
+
+void SharpScaler::scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch) {
+    scaleRows(
+        pixels, pitch, out, outPitch, [](int) { return true; }, [](int, int) {});
 }
 
 }  // namespace sk

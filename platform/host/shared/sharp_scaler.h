@@ -18,6 +18,21 @@ class SharpScaler {
     // Scales `pixels` (`pitch` pixels a row) into `out` (`outPitch` a row), which holds the
     // picture rectangle's size. Pixels are 32-bit, 8 bits a channel.
     void scale(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch);
+    // Scales only the picture rows that sample a screen row for which `changed(row)` holds, and
+    // calls `written(first, count)` for each band of picture rows it wrote.
+    template <typename Changed, typename Written>
+    void scaleRows(const std::uint32_t* pixels, int pitch, std::uint32_t* out, int outPitch,
+                   Changed changed, Written written) {
+        int at = 0;
+        for (const Run& run : rows_) {
+            if (changed(run.first) || changed(run.second)) {
+                scaleRun(run, pixels, pitch, out + static_cast<std::size_t>(at) * outPitch,
+                         outPitch);
+                written(at, run.count);
+            }
+            at += run.count;
+        }
+    }
 
   private:
     // Output pixels in a row (or rows in a column) that sample the screen alike: between two
@@ -32,6 +47,8 @@ class SharpScaler {
     static bool samplesAlike(const Run& a, const Run& b);
     static std::vector<Run> runs(int screenSize, int factor, int pictureSize);
     void widenRow(const std::uint32_t* row, std::uint32_t* out) const;
+    void scaleRun(const Run& run, const std::uint32_t* pixels, int pitch, std::uint32_t* out,
+                  int outPitch);
 
     PixelSize screen_;
     PictureLayout layout_;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/screen.h"
+#include "platform/sprite_string.h"
+
+namespace sk {
+
+// What one drawing operation does, with everything it depends on already worked out, so that
+// drawing it again paints exactly the same pixels.
+struct DrawCommand {
+    enum class Kind : std::int32_t { Point, Segment, Box, FilledBox, Ellipse, Sprite, Character };
+    Kind kind = Kind::Point;
+    int colour = 0;  // for a character: the foreground
+    // Point, Sprite: x, y. Segment, Box, FilledBox: x1, y1, x2, y2. Ellipse: x, y and the bits
+    // of the two radii. Character: row, column, code, background.
+    int a = 0, b = 0, c = 0, d = 0;
+    const SpriteProgram* sprite = nullptr;
+    // Compared as a whole, without a branch per field: the memo compares every command.
+    bool operator==(const DrawCommand& other) const {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+};
+static_assert(std::has_unique_object_representations_v<DrawCommand>);
+
+// What drawing a command did: the pixels written and, for a sprite, where the graphics cursor
+// and the drawing colour end.
+struct DrawResult {
+    long written = 0;
+    int endX = 0, endY = 0, endColour = 0;
+};
+
+// The bits of a radius as a command keeps them, and back.
+int radiusBits(float radius);
+float radiusFromBits(int bits);
+
+// Paints the command on the screen; `trace` is scratch space for sprites.
+DrawResult drawCommand(Screen& screen, const DrawCommand& command, SpriteTrace& trace);
+
+}  // namespace sk

@@ -1,0 +1,40 @@
+#include "platform/host/shared/changed_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sk {
+
+int ChangedRows::take(const Screen& screen) {
+    const std::size_t width = static_cast<std::size_t>(screen.width());
+    const auto height = static_cast<std::size_t>(screen.height());
+    if (screen.mode() != mode_ || shown_.size() != width * height) {
+        mode_ = screen.mode();
+        shown_.assign(width * height, 0);
+        everything_ = true;
+    }
+    changed_.assign(height, 0);
+    if (!everything_ && screen.version() == version_) return 0;
+    int count = 0;
+    const std::uint8_t* pixels = screen.pixels().data();
+    for (std::size_t y = 0; y < height; ++y) {
+        if (!everything_ && !screen.rowWrittenSince(static_cast<int>(y), version_)) continue;
+        const std::uint8_t* row = pixels + y * width;
+        std::uint8_t* shown = shown_.data() + y * width;
+        if (!everything_ && std::memcmp(row, shown, width) == 0) continue;
+        std::memcpy(shown, row, width);
+        changed_[y] = 1;
+        ++count;
+    }
+    version_ = screen.version();
+    everything_ = false;
+    return count;
+}
+
+void ChangedRows::add(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(changed_.size()) - 1);
+    for (int y = first; y <= last; ++y) changed_[static_cast<std::size_t>(y)] = 1;
+}
+
+}  // namespace sk

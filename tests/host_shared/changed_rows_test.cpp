@@ -1,0 +1,97 @@
+#include "platform/host/shared/changed_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sk {
+namespace {
+
+// The rows where two frames differ, by comparing every pixel.
+std::vector<int> differingRows(const std::vector<std::uint8_t>& before, const Screen& screen) {
+    std::vector<int> rows;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (before[static_cast<std::size_t>(y * screen.width() + x)] != screen.pixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+std::vector<int> takenRows(ChangedRows& changed, const Screen& screen) {
+    const int count = changed.take(screen);
+    std::vector<int> rows;
+    for (int y = 0; y < screen.height(); ++y) {
+        if (changed.changed(y)) rows.push_back(y);
+    }
+    EXPECT_EQ(count, static_cast<int>(rows.size()));
+    return rows;
+}
+
+// Random drawing, much of it painting what is there already, as the game's passes do.
+void drawSomething(Screen& screen, std::mt19937& random) {
+    std::uniform_int_distribution<int> what(0, 9), x(-10, 330), y(-10, 210), colour(0, 3),
+        row(1, 25), column(1, 40);
+    switch (what(random)) {
+        case 0:
+            screen.setPixel(x(random), y(random), colour(random));
+            break;
+        case 1:
+            screen.drawCharacter(row(random), column(random), 'A', colour(random), 0);
+            break;
+        case 2:
+            screen.scrollUp();
+            break;
+        default: {
+            const int left = x(random), top = y(random);
+            screen.fillRect(left, top, left + x(random) % 40, top + y(random) % 30, colour(random));
+        }
+    }
+    screen.touch();
+}
+
+TEST(ChangedRows, FindsExactlyTheRowsAFullCompareOfTheFrameFinds) {
+    Screen screen;
+    screen.setMode(ScreenMode::Mode13);
+    ChangedRows changed;
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> batch(0, 6);
+    EXPECT_EQ(takenRows(changed, screen).size(), 200u) << "the first frame is whole";
+    for (int frame = 0; frame < 3000; ++frame) {
+        const std::vector<std::uint8_t> before = screen.pixels();
+        for (int i = batch(random); i > 0; --i) drawSomething(screen, random);
+        ASSERT_EQ(takenRows(changed, screen), differingRows(before, screen)) << "frame " << frame;
+    }
+}
+
+TEST(ChangedRows, AModeChangeOrAForgottenPictureSendsEveryRow) {
+    Screen screen;
+    ChangedRows changed;
+    changed.take(screen);
+    EXPECT_EQ(changed.take(screen), 0);
+    screen.setMode(ScreenMode::Mode12);
+    EXPECT_EQ(changed.take(screen), 480);
+    EXPECT_EQ(changed.take(screen), 0);
+    changed.forget();
+    EXPECT_EQ(changed.take(screen), 480);
+}
+
+TEST(ChangedRows, RowsAddedByTheHostAreReportedWithTheChangedOnes) {
+    Screen screen;
+    ChangedRows changed;
+    changed.take(screen);
+    screen.fillRect(0, 10, 5, 10, 4);
+    screen.touch();
+    changed.take(screen);
+    changed.add(398, 420);
+    EXPECT_TRUE(changed.changed(10));
+    EXPECT_TRUE(changed.changed(398));
+    EXPECT_TRUE(changed.changed(399));
+    EXPECT_FALSE(changed.changed(11));
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,116 @@
+#include "platform/pass_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/headless_host.h"
+#include "platform/machine.h"
+#include "tests/support/temporary_path.h"
+
+namespace sk {
+namespace {
+
+constexpr const char* kFigure =
+    "C14R3 C2R2 C7U1R1L4 C2L2 C14U2 C2L1D4 C12D4R3H1L1U3R1D2 BD10 C0L2DR3";
+constexpr const char* kEraser = "C0 R35 D L40 D R40 D12 L40DR40DL40";
+
+// One pass as the game draws them: later commands paint over earlier ones.
+using Step = void (*)(Machine&, int);
+const Step kPass[] = {
+    [](Machine& m, int) { m.line(5, 5, 315, 160, 15, LineKind::Box); },
+    [](Machine& m, int y) { m.drawSpriteAt(28, static_cast<float>(y), kFigure); },
+    [](Machine& m, int y) { m.drawSpriteAt(13, static_cast<float>(y - 8), kEraser); },
+    [](Machine& m, int) { m.line(20, 40, 60, 90, 12, LineKind::Segment); },
+    [](Machine& m, int) { m.circle(80, 60, 20, 9); },
+    [](Machine& m, int) { m.line(10, 50, 70, 70, 0, LineKind::FilledBox); },
+    [](Machine& m, int) {
+        m.locate(22, 2);
+        m.printText("A:", LineEnd::Newline);
+    },
+    [](Machine& m, int) { m.plot(40, 60); },
+};
+
+struct Drawn {
+    HeadlessHost host;
+    Speaker speaker;
+    Machine machine;
+    Drawn(bool memo, std::vector<ScreenshotRequest> screenshots = {})
+        : machine(host, speaker, [&] {
+              MachineSetup setup;
+              setup.passMemo = memo;
+              setup.screenshots = std::move(screenshots);
+              return setup;
+          }()) {
+        machine.setScreenMode(13);
+    }
+};
+
+// Passes at a figure height: two alike, then a third alike too, then one that differs.
+const int kHeights[] = {50, 50, 50, 50, 52, 52, 52};
+
+TEST(PassMemo, TheScreenInTheMiddleOfAHeldBackPassIsThePlainPathsAfterEveryCommand) {
+    Drawn plain(false), held(true);
+    for (int y : kHeights) {
+        for (const Step step : kPass) {
+            step(plain.machine, y);
+            step(held.machine, y);
+            ASSERT_TRUE(plain.machine.screen().pixels() == held.machine.screen().pixels());
+            ASSERT_EQ(plain.machine.now(), held.machine.now());
+        }
+        plain.machine.pollKey();
+        held.machine.pollKey();
+    }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PassMemo, ScreenshotsTakenWhilePassesAreHeldBackAreThePlainPaths) {
+    const std::string directory = test::temporaryPath("shots");
+    std::vector<ScreenshotRequest> plainShots, heldShots;
+    for (int ms = 40; ms < 400; ms += 7) {
+        plainShots.push_back({ms, directory + "-plain-" + std::to_string(ms) + ".png"});
+        heldShots.push_back({ms, directory + "-held-" + std::to_string(ms) + ".png"});
+    }
+    {
+        Drawn plain(false, plainShots), held(true, heldShots);
+        // Only the screenshots look: every pass between two of them is held back whole or in part.
+        for (int pass = 0; pass < 1000; ++pass) {
+            const int y = 40 + pass / 40;
+            for (const Step step : kPass) {
+                step(plain.machine, y);
+                step(held.machine, y);
+            }
+            plain.machine.pollKey();
+            held.machine.pollKey();
+        }
+        ASSERT_GT(plain.machine.now(), 400 * kMillisecond);
+    }
+    for (std::size_t i = 0; i < plainShots.size(); ++i) {
+        const std::string expected = fileText(plainShots[i].path);
+        ASSERT_FALSE(expected.empty()) << plainShots[i].path;
+        EXPECT_EQ(expected, fileText(heldShots[i].path)) << "at " << plainShots[i].millisecond;
+    }
+}
+
+TEST(PassMemo, ARepeatedPassWritesNoRowOfTheScreen) {
+    Drawn held(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Step step : kPass) step(held.machine, 50);
+        held.machine.pollKey();
+    }
+    const std::uint64_t before = held.machine.screen().version();
+    for (const Step step : kPass) step(held.machine, 50);
+    held.machine.pollKey();
+    const Screen& screen = held.machine.screen();
+    for (int y = 0; y < screen.height(); ++y) EXPECT_FALSE(screen.rowWrittenSince(y, before)) << y;
+}
+
+}  // namespace
+}  // namespace sk
