@@ -11,6 +11,7 @@
 #include "app/figure_icon.h"
 #include "app/file_clashes.h"
 #include "app/options.h"
+#include "app/play.h"
 #include "app/run_settings.h"
 #include "app/user_dirs.h"
 #include "platform/failure.h"
@@ -62,23 +63,6 @@ MachineSetup machineSetup(const Options& options, const ScorePlace& scores) {
     return setup;
 }
 
-int failed(const std::exception& error) {
-    std::cerr << "skordavane: " << error.what() << "\n";
-    return kExitFailure;
-}
-
-// A failing machine service: its message, on the screen too, then a key.
-int failedMachine(Machine& machine, const MachineFailure& failure) {
-    std::cerr << "skordavane: " << failure.what() << "\n";
-    try {
-        machine.showFailure(failure.what());
-    } catch (const PowerOff&) {
-    } catch (const WindowClosed&) {
-    }
-    machine.finishRun();
-    return kExitFailure;
-}
-
 // The window's icon: the figure, four times enlarged.
 constexpr int kWindowIconFactor = 4;
 
@@ -108,37 +92,6 @@ void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
     }
 }
 
-// Runs the game until it ends; returns the exit code. A closed window (or a stop signal to it)
-// saves the best scores once, as a quit does; a switch-off saves nothing, and says so in
-// `switchedOff`.
-int play(Machine& machine, const ScorePlace& scores, bool& switchedOff) {
-    Program program(machine, scores.path, scores.createFolders);
-    try {
-        try {
-            program.run();
-        } catch (const WindowClosed&) {
-            program.saveIfLoaded();
-        }
-    } catch (const PowerOff&) {
-        switchedOff = true;
-    } catch (const MachineFailure& failure) {
-        try {
-            return failedMachine(machine, failure);
-        } catch (const std::exception& error) {
-            return failed(error);
-        }
-    } catch (const std::exception& error) {
-        // Something the run writes (a screenshot, the sound, the recording) could not be written.
-        return failed(error);
-    }
-    try {
-        machine.finishRun();
-    } catch (const std::exception& error) {
-        return failed(error);
-    }
-    return kExitNormal;
-}
-
 // A run without a window; the settings file is the window's, not read here.
 int runHeadless(MachineSetup setup, const ScorePlace& scores) {
     Speaker speaker;
@@ -146,8 +99,7 @@ int runHeadless(MachineSetup setup, const ScorePlace& scores) {
     HeadlessHost host([&signals] { return signals->take(); });
     signals.emplace();
     Machine machine(host, speaker, std::move(setup));
-    bool switchedOff = false;
-    return play(machine, scores, switchedOff);
+    return play(machine, scores.path, scores.createFolders).exitCode;
 }
 
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
@@ -168,7 +120,9 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
         Machine machine(*host, speaker, std::move(setup));
-        code = play(machine, scores, switchedOff);
+        const GameEnd end = play(machine, scores.path, scores.createFolders);
+        code = end.exitCode;
+        switchedOff = end.switchedOff;
     }
     if (!switchedOff) saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
     return code;
@@ -180,15 +134,15 @@ int run(const Options& options, MachineSetup setup, const ScorePlace& scores,
         if (options.headless) return runHeadless(std::move(setup), scores);
         return runWindowed(options, std::move(setup), scores, dirs);
     } catch (const NoDisplay& error) {
-        return failed(error);
+        return reportFailure(error);
     } catch (const OutputError& error) {
-        return failed(error);
+        return reportFailure(error);
     } catch (const std::runtime_error& error) {
         // An output that cannot be created is a usage error found before the run starts.
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     } catch (const std::exception& error) {
-        return failed(error);
+        return reportFailure(error);
     }
 }
 

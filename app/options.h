@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/play.h"
 #include "platform/host/sdl_host.h"
 #include "platform/machine.h"
 
@@ -30,11 +31,6 @@ struct Options {
     std::optional<SpeakerModel> speaker;
     bool passMemo = true;
 };
-
-// Exit codes of the program.
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
 
 // Parses the command line; returns the exit code instead when the program should end at once
 // (--help, --version, or bad arguments, which are explained on standard error).

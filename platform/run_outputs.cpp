@@ -1,8 +1,5 @@
 #include "platform/run_outputs.h"
 
-#include "platform/palette.h"
-#include "platform/png_file.h"
-
 namespace sk {
 
 RunOutputs::RunOutputs(Speaker& speaker, const std::optional<std::string>& audioPath,
@@ -29,12 +26,6 @@ void RunOutputs::finish(MachineTime now) {
     if (!synth_) return;
     catchUp(std::max(now, speaker_.busyUntil()));
     wav_->close();
-}
-
-void writeScreenshot(const Screen& screen, const std::string& path) {
-    const auto& geometry = screen.geometry();
-    writeIndexedPng(path, screen.width(), screen.height(), screen.pixels().data(), vgaPalette(),
-                    geometry.aspectX, geometry.aspectY);
 }
 
 }  // namespace sk

@@ -33,7 +33,8 @@ class RunOutputs {
     std::vector<std::int16_t> buffer_;
 };
 
-// Writes the screen as an indexed PNG at its own resolution with the VGA palette.
+// Writes the screen at its own resolution: an indexed PNG with the VGA palette, or in the
+// browser, which has no PNG writer, the bare framebuffer. Throws std::runtime_error on failure.
 void writeScreenshot(const Screen& screen, const std::string& path);
 
 }  // namespace sk

@@ -1,0 +1,239 @@
+#include "platform/host/web_host.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/failure.h"
+#include "platform/host/shared/frame_pixels.h"
+#include "platform/host/shared/key_input.h"
+#include "platform/host/shared/pacer.h"
+#include "platform/host/web_display.h"
+#include "platform/host/web_keys.h"
+#include "platform/host/web_sound.h"
+
+// What the page does for the game (page.js).
+EM_JS(int, webSwitchOffRequested, (), { return Skordavane.switchOffRequested() ? 1 : 0; });
+EM_JS(void, webShowPaused, (int paused), { Skordavane.showPaused(!!paused); });
+EM_JS(void, webToggleFullscreen, (), { Skordavane.toggleFullscreen(); });
+
+namespace sk {
+
+namespace {
+
+// How often the page is served (key repeats, sound, picture) while machine time runs.
+constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
+// The browser draws at the display's rate; a changed picture is handed over at most this often.
+constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
+// While halted the page wakes this often (milliseconds), for the cursor's blink.
+constexpr int kHaltedWakeMs = 50;
+
+const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+
+int milliseconds(WallTime time) {
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+}
+
+class WebHost final : public Host {
+  public:
+    explicit WebHost(Speaker& speaker);
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
+
+  private:
+    static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host);
+    static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host);
+    static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* host);
+    static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* host);
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* host);
+
+    bool keyDown(const EmscriptenKeyboardEvent& event);
+    void run(PageCommand command);
+    void serve(const HostView& view, WallTime wall);
+    void sleepUntil(const HostView& view, WallTime due);
+    void waitWhileHalted(const HostView& view);
+    void showIfDue(const Screen& screen, WallTime wall);
+    bool halted() const { return paused_ || hidden_; }
+
+    WebDisplay display_;
+    WebSound sound_;
+    KeyInput keys_;
+    Pacer pacer_;
+    const Screen* screen_ = nullptr;
+    WallTime nextService_{};
+    WallTime nextFrame_{};
+    std::uint64_t shownVersion_ = 0;
+    std::vector<std::uint8_t> shownPixels_;
+    ScreenMode shownMode_ = ScreenMode::Text;
+    bool shownCursor_ = false;
+    bool redraw_ = true;
+    bool paused_ = false;
+    bool hidden_ = false;
+};
+
+// Keys of the browser's own (Ctrl+R, F5, ...) are left to it; keys the game or the page takes
+// do not scroll the page.
+int physicalKeyOf(const EmscriptenKeyboardEvent& event) {
+    return static_cast<int>(std::hash<std::string_view>{}(event.code));
+}
+
+WebHost::WebHost(Speaker& speaker) : sound_(speaker) {
+    emscripten_set_keydown_callback(kWindow, this, true, onKeyDown);
+    emscripten_set_keyup_callback(kWindow, this, true, onKeyUp);
+    emscripten_set_blur_callback(kWindow, this, true, onBlur);
+    emscripten_set_resize_callback(kWindow, this, true, onResize);
+    emscripten_set_visibilitychange_callback(this, true, onVisibility);
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        hidden_ = visibility.hidden;
+}
+
+WebHost::~WebHost() {
+    emscripten_set_keydown_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_blur_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_resize_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+    webShowPaused(0);
+}
+
+EM_BOOL WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+    return static_cast<WebHost*>(host)->keyDown(*event) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host) {
+    static_cast<WebHost*>(host)->keys_.released(physicalKeyOf(*event));
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::onBlur(int, const EmscriptenFocusEvent*, void* host) {
+    static_cast<WebHost*>(host)->keys_.releaseAll();
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* host) {
+    static_cast<WebHost*>(host)->redraw_ = true;
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
+    auto& self = *static_cast<WebHost*>(host);
+    self.hidden_ = event->hidden;
+    self.redraw_ = true;
+    return EM_FALSE;
+}
+
+// Returns whether the page keeps the key from the browser.
+bool WebHost::keyDown(const EmscriptenKeyboardEvent& event) {
+    const PageKey key =
+        pageKeyFor(event.key, event.code, event.ctrlKey, event.altKey, event.metaKey);
+    // The browser's repeats are not a PC's: KeyInput repeats held keys itself.
+    if (!key.forGame || event.repeat) return key.keptFromPage;
+    // Any key but a page command ends a pause, and goes no further.
+    if (paused_ && (key.command == PageCommand::None || key.command == PageCommand::Pause)) {
+        keys_.pressedForWindow();
+        paused_ = false;
+        webShowPaused(0);
+        return true;
+    }
+    if (key.command != PageCommand::None) {
+        keys_.pressedForWindow();
+        run(key.command);
+        return true;
+    }
+    const WallTime now = wallClock();
+    keys_.pressed(physicalKeyOf(event), key.named, now);
+    if (!key.named) keys_.textTyped(key.text);
+    return true;
+}
+
+void WebHost::run(PageCommand command) {
+    switch (command) {
+        case PageCommand::ToggleFullscreen:
+            webToggleFullscreen();
+            break;
+        case PageCommand::Screenshot:
+            if (screen_) display_.saveScreenshot(*screen_);
+            break;
+        case PageCommand::Pause:
+            paused_ = true;
+            webShowPaused(1);
+            break;
+        case PageCommand::None:
+            break;
+    }
+}
+
+void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
+    screen_ = &view.screen;
+    const WallTime wall = wallClock();
+    const bool frameWaiting = wall >= nextFrame_ && view.screen.version() != shownVersion_;
+    if (wall >= nextService_ || frameWaiting) serve(view, wall);
+    const WallTime due = pacer_.dueAt(view.now, wall);
+    if (Pacer::shouldSleep(due, wall)) sleepUntil(view, due);
+    if (halted()) waitWhileHalted(view);
+    keys_.takeTyped(typedKeys);
+}
+
+void WebHost::serve(const HostView& view, WallTime wall) {
+    nextService_ = wall + kServiceInterval;
+    if (webSwitchOffRequested()) throw PowerOff{};
+    keys_.repeat(wall, view.keyQueueEmpty);
+    sound_.catchUp(view.now);
+    showIfDue(view.screen, wall);
+}
+
+// Gives the browser its turn until machine time is due, serving the page meanwhile.
+void WebHost::sleepUntil(const HostView& view, WallTime due) {
+    WallTime wall = wallClock();
+    while (wall < due && !halted()) {
+        emscripten_sleep(milliseconds(std::min(due, nextService_) - wall));
+        wall = wallClock();
+        if (wall >= nextService_) serve(view, wall);
+    }
+}
+
+// While paused or hidden the machine stands still and the sound holds; afterwards machine time
+// goes on in step from the moment it resumes.
+void WebHost::waitWhileHalted(const HostView& view) {
+    sound_.setPaused(true);
+    while (halted()) {
+        emscripten_sleep(kHaltedWakeMs);
+        if (webSwitchOffRequested()) throw PowerOff{};
+        if (!hidden_) showIfDue(view.screen, wallClock());
+    }
+    sound_.setPaused(false);
+    pacer_.restart();
+}
+
+// Hands a changed picture to the canvas at most once a display frame.
+void WebHost::showIfDue(const Screen& screen, WallTime wall) {
+    const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
+    if (!redraw_ && screen.version() == shownVersion_ && cursor == shownCursor_) return;
+    if (wall < nextFrame_) return;
+    shownVersion_ = screen.version();
+    // Screens such as the menu redraw the same picture pass after pass: nothing to show then.
+    if (!redraw_ && cursor == shownCursor_ && screen.mode() == shownMode_ &&
+        screen.pixels() == shownPixels_)
+        return;
+    display_.show(screen, cursor);
+    shownPixels_ = screen.pixels();
+    shownMode_ = screen.mode();
+    shownCursor_ = cursor;
+    redraw_ = false;
+    nextFrame_ = wall + kFramePeriod;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeWebHost(Speaker& speaker) {
+    return std::make_unique<WebHost>(speaker);
+}
+
+}  // namespace sk

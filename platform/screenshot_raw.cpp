@@ -1,0 +1,34 @@
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/run_outputs.h"
+
+namespace sk {
+
+namespace {
+
+int modeNumber(ScreenMode mode) {
+    switch (mode) {
+        case ScreenMode::Mode12:
+            return 12;
+        case ScreenMode::Mode13:
+            return 13;
+        case ScreenMode::Text:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Where no PNG writer is at hand (the browser) a screenshot is the bare framebuffer: a line
+// "MODE WIDTH HEIGHT" (mode 0 for the text screen), then one colour index a pixel, row by row.
+void writeScreenshot(const Screen& screen, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << modeNumber(screen.mode()) << ' ' << screen.width() << ' ' << screen.height() << '\n';
+    out.write(reinterpret_cast<const char*>(screen.pixels().data()),
+              static_cast<std::streamsize>(screen.pixels().size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace sk

@@ -1,0 +1,125 @@
+// What the browser tests share: the site on a local static server, headless Chromium, the
+// native program's screenshots read back as colour indices, and key scripts.
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+export const sourceDir = process.env.SKORDAVANE_SOURCE_DIR;
+export const siteDir = process.env.SKORDAVANE_SITE_DIR;
+export const nativeBinary = process.env.SKORDAVANE_BINARY;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm' };
+
+// Serves the site's files, and nothing outside it, on a free local port.
+export async function serveSite() {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(siteDir, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(siteDir)) { response.writeHead(403).end(); return; }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export async function launchBrowser() {
+  const args = ['--mute-audio', '--disable-gpu'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                            headless: true, args });
+}
+
+// The page's messages on the console, kept for a failure's explanation.
+export function watchConsole(page) {
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push(String(e)));
+  return lines;
+}
+
+export async function openTestMode(browser, url) {
+  const page = await browser.newPage();
+  watchConsole(page);
+  await page.goto(url + 'index.html?test');
+  await page.waitForFunction(() => window.Skordavane && Skordavane.state === 'test');
+  return page;
+}
+
+// The colour indices of an 8-bit indexed PNG as the native program writes its screenshots.
+export function pngIndices(file) {
+  const png = readFileSync(file);
+  let width = 0, height = 0;
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
+    }
+    if (type === 'IDAT') idat.push(data);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const out = Buffer.alloc(width * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? out[y * width + x - 1] : 0;
+      const b = y > 0 ? out[(y - 1) * width + x] : 0;
+      const c = x > 0 && y > 0 ? out[(y - 1) * width + x - 1] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictors = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c];
+      out[y * width + x] = (row[x] + predictors[filter]) & 0xff;
+    }
+  }
+  return { width, height, indices: out };
+}
+
+export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The screen mode a native screenshot's size tells.
+export const modeOfSize = (width, height) =>
+  width === 320 ? 13 : height === 480 ? 12 : 0;
+
+// Runs the native program headless; returns its exit code, the screenshots' modes and hashes,
+// the score file's text and the sound's hash.
+export function nativeRun(keysFile, shots, { scores = null, audio = false } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-browser-'));
+  const scoreFile = join(dir, 'SPSav.dat');
+  if (scores !== null) writeFileSync(scoreFile, scores);
+  const args = ['--headless', '--keys', keysFile, '--score-file', scoreFile];
+  for (const ms of shots) args.push('--screenshot', `${ms}:${join(dir, `${ms}.png`)}`);
+  if (audio) args.push('--audio-out', join(dir, 'run.wav'));
+  const started = performance.now();
+  const run = spawnSync(nativeBinary, args, { encoding: 'utf8' });
+  const wallMs = performance.now() - started;
+  const frames = shots.map((ms) => {
+    const { width, height, indices } = pngIndices(join(dir, `${ms}.png`));
+    return { ms, mode: modeOfSize(width, height), width, height, sha256: sha256(indices) };
+  });
+  let scoreText = null;
+  try { scoreText = readFileSync(scoreFile, 'utf8'); } catch {}
+  return { exitCode: run.status, frames, wallMs, scores: scoreText,
+           audioSha256: audio ? sha256(readFileSync(join(dir, 'run.wav'))) : null };
+}
+
+// Every `step` machine milliseconds from `from` to `to`.
+export const times = (from, to, step) =>
+  Array.from({ length: Math.floor((to - from) / step) + 1 }, (_, i) => from + i * step);

@@ -1,0 +1,278 @@
+// The page around the game: the canvas, Web Audio, the best scores in the browser's storage,
+// the buttons, and the test mode (page address ?test) that runs key scripts for the tests.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const testMode = params.has('test');
+const scoreKey = 'skordavane.SPSav.dat';
+const sampleRate = 48000;
+
+const $ = (id) => document.getElementById(id);
+
+function parseClock(text) {
+  const m = /^(\d\d):(\d\d):(\d\d)$/.exec(text || '');
+  if (!m || +m[1] > 23 || +m[2] > 59 || +m[3] > 59) return -1;
+  return +m[1] * 3600 + +m[2] * 60 + +m[3];
+}
+
+function download(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
+var Skordavane = {
+  state: 'loading',  // loading, running, ended
+  firstFrameAt: null,
+  switchOff: false,
+  audio: null,
+  audioStats: { pieces: 0, samples: 0, loudSamples: 0 },
+  nextFrame: 0,  // the sample frame at which the next piece of sound starts
+  screenshots: 0,
+  afterEnd: null,
+
+  // The picture: native pixels, whole-number enlargement, then at most a smooth reduction.
+  present(frame, width, height, x, y, pictureWidth, pictureHeight, factorX, factorY) {
+    const screen = $('screen');
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4);
+    const source = this.canvasOf('source', width, height);
+    source.ctx.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+    const enlarged = this.canvasOf('enlarged', width * factorX, height * factorY);
+    enlarged.ctx.imageSmoothingEnabled = false;
+    enlarged.ctx.drawImage(source.canvas, 0, 0, width * factorX, height * factorY);
+    const ctx = screen.getContext('2d', { alpha: false });
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, screen.width, screen.height);
+    ctx.imageSmoothingEnabled = pictureWidth !== width * factorX || pictureHeight !== height * factorY;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(enlarged.canvas, x, y, pictureWidth, pictureHeight);
+    if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
+  },
+
+  canvasOf(name, width, height) {
+    this.canvases = this.canvases || {};
+    let c = this.canvases[name];
+    if (!c) {
+      const canvas = document.createElement('canvas');
+      c = this.canvases[name] = { canvas, ctx: canvas.getContext('2d') };
+    }
+    if (c.canvas.width !== width || c.canvas.height !== height) {
+      c.canvas.width = width;
+      c.canvas.height = height;
+    }
+    return c;
+  },
+
+  offerScreenshot(frame, width, height) {
+    const c = this.canvasOf('shot', width, height);
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4);
+    c.ctx.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+    const name = `skordavane-${String(++this.screenshots).padStart(4, '0')}.png`;
+    c.canvas.toBlob((blob) => download(blob, name), 'image/png');
+    this.say(`Screenshot ${name}`);
+  },
+
+  // Sound starts with the first key or touch, as browsers allow.
+  startAudio() {
+    if (testMode) return;
+    if (!this.audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      this.audio = new Context({ sampleRate, latencyHint: 'interactive' });
+    }
+    if (this.audio.state === 'suspended' && !this.audioHeld) this.audio.resume();
+  },
+
+  audioQueued() {
+    const a = this.audio;
+    if (!a || a.state !== 'running') return -1;
+    return Math.max(0, this.nextFrame - Math.round(a.currentTime * sampleRate));
+  },
+
+  audioQueue(samples, count, silenceFirst) {
+    const a = this.audio;
+    const buffer = a.createBuffer(1, silenceFirst + count, sampleRate);
+    const channel = buffer.getChannelData(0);
+    const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
+    let loud = 0;
+    for (let i = 0; i < count; ++i) {
+      channel[silenceFirst + i] = pcm[i] / 32768;
+      if (pcm[i] !== 0) ++loud;
+    }
+    const source = a.createBufferSource();
+    source.buffer = buffer;
+    source.connect(a.destination);
+    const now = Math.ceil(a.currentTime * sampleRate);
+    if (this.nextFrame < now) this.nextFrame = now;
+    source.start(this.nextFrame / sampleRate);
+    this.nextFrame += buffer.length;
+    this.audioStats.pieces += 1;
+    this.audioStats.samples += count;
+    this.audioStats.loudSamples += loud;
+  },
+
+  audioPause(paused) {
+    this.audioHeld = paused;
+    if (!this.audio) return;
+    if (paused) this.audio.suspend();
+    else this.audio.resume();
+  },
+
+  switchOffRequested() { return this.switchOff; },
+
+  showPaused(paused) {
+    this.notice(paused ? 'Paused: press a key to go on' : null);
+  },
+
+  toggleFullscreen() {
+    const monitor = $('monitor');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (monitor.requestFullscreen) monitor.requestFullscreen().catch(() => {});
+    $('screen').focus();
+  },
+
+  storedScores() {
+    try { return localStorage.getItem(scoreKey); } catch (e) { return null; }
+  },
+
+  storeScores(text) {
+    try { localStorage.setItem(scoreKey, text); } catch (e) { this.say('The best scores could not be stored in this browser.'); }
+  },
+
+  gameEnded(exitCode, failure) {
+    this.state = 'ended';
+    this.exitCode = exitCode;
+    this.failure = failure;
+    if (this.afterEnd) {
+      const next = this.afterEnd;
+      this.afterEnd = null;
+      next();
+      return;
+    }
+    const box = $('notice');
+    box.replaceChildren();
+    const line = document.createElement('div');
+    line.textContent = 'The game has ended.';
+    box.append(line);
+    if (failure) {
+      const why = document.createElement('div');
+      why.id = 'failure';
+      why.textContent = failure;
+      box.append(why);
+    }
+    const again = document.createElement('button');
+    again.id = 'start-again';
+    again.textContent = 'Start again';
+    again.addEventListener('click', () => this.start());
+    box.append(again);
+    box.hidden = false;
+  },
+
+  notice(text) {
+    const box = $('notice');
+    box.textContent = text || '';
+    box.hidden = !text;
+  },
+
+  say(text) { $('message').textContent = text; },
+
+  start() {
+    this.notice(null);
+    this.state = 'running';
+    this.switchOff = false;
+    $('screen').focus();
+    Module.ccall('skordavane_play', 'number', ['number'], [parseClock(params.get('clock'))],
+                 { async: true });
+  },
+
+  // Ends a running game as if the computer were switched off (nothing saved), then runs `next`.
+  whenStopped(next) {
+    if (this.state !== 'running') { next(); return; }
+    this.afterEnd = next;
+    this.switchOff = true;
+  },
+
+  loadScores(text) {
+    this.whenStopped(() => {
+      this.storeScores(text);
+      this.say('Best scores loaded from the file.');
+      this.start();
+    });
+  },
+
+  // The test mode: a key script run unpaced, as the headless program runs it. Returns the exit
+  // code, the framebuffers at the given machine times (mode, size, SHA-256 of the colour
+  // indices), the score file's text and the SHA-256 of the sound.
+  async testRun({ keys, shots = [], scores = null, audio = false }) {
+    const dir = '/test-' + (++this.testRuns || (this.testRuns = 1));
+    FS.mkdir(dir);
+    FS.writeFile(dir + '/run.keys', keys);
+    if (scores !== null) FS.writeFile(dir + '/SPSav.dat', scores);
+    const list = shots.map((ms) => `${ms}:${dir}/${ms}.fb`).join(',');
+    const started = performance.now();
+    const exitCode = Module.ccall('skordavane_test_run', 'number',
+      ['string', 'string', 'string', 'string'],
+      [dir + '/run.keys', list, dir + '/SPSav.dat', audio ? dir + '/run.wav' : '']);
+    const wallMs = performance.now() - started;
+    const hex = async (bytes) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
+      .map((b) => b.toString(16).padStart(2, '0')).join('');
+    const frames = [];
+    for (const ms of shots) {
+      let data;
+      try { data = FS.readFile(`${dir}/${ms}.fb`); } catch (e) { frames.push({ ms, missing: true }); continue; }
+      const end = data.indexOf(10);
+      const [mode, width, height] = new TextDecoder().decode(data.subarray(0, end)).split(' ').map(Number);
+      frames.push({ ms, mode, width, height, sha256: await hex(data.subarray(end + 1)) });
+    }
+    const read = (path, opts) => { try { return FS.readFile(path, opts); } catch (e) { return null; } };
+    const wav = audio ? read(dir + '/run.wav') : null;
+    return { exitCode, frames, wallMs, scores: read(dir + '/SPSav.dat', { encoding: 'utf8' }),
+             audioSha256: wav ? await hex(wav) : null };
+  },
+
+  ready() {
+    if (testMode) { this.state = 'test'; return; }
+    this.start();
+  },
+};
+
+var Module = { onRuntimeInitialized: () => Skordavane.ready() };
+
+function wirePage() {
+  for (const type of ['keydown', 'pointerdown']) {
+    window.addEventListener(type, () => Skordavane.startAudio(), true);
+  }
+  $('fullscreen').addEventListener('click', () => Skordavane.toggleFullscreen());
+  $('screenshot').addEventListener('click', () => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', code: 'F12' }));
+    window.dispatchEvent(new KeyboardEvent('keyup', { key: 'F12', code: 'F12' }));
+  });
+  $('download-scores').addEventListener('click', () => {
+    const text = Skordavane.storedScores();
+    if (text === null) { Skordavane.say('No best scores are stored yet: they are saved when the game quits.'); return; }
+    download(new Blob([text], { type: 'text/plain' }), 'SPSav.dat');
+  });
+  $('load-scores').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    if (file.size > 4096) { Skordavane.say(`${file.name} is too large to be a score file.`); return; }
+    Skordavane.loadScores(await file.text());
+  });
+  // The touch buttons type through the keyboard, held as long as the finger stays.
+  const touch = $('touch');
+  touch.hidden = !matchMedia('(pointer: coarse)').matches;
+  for (const button of touch.querySelectorAll('button')) {
+    const init = { key: button.dataset.key, code: button.dataset.code || button.dataset.key };
+    const up = () => window.dispatchEvent(new KeyboardEvent('keyup', init));
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      window.dispatchEvent(new KeyboardEvent('keydown', init));
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, up);
+  }
+}
+
+wirePage();
