@@ -46,8 +46,8 @@ var Skordavane = {
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, screen.width, screen.height);
     ctx.imageSmoothingEnabled = pictureWidth !== width * factorX || pictureHeight !== height * factorY;
-    ctx.imageSmoothingQuality = 'high';
-    ctx.drawImage(enlarged.canvas, x, y, pictureWidth, pictureHeight);
+        ctx.drawImage(enlarged.canvas, x, y, pictureWidth, pictureHeight);
+    this.picture = { x, y, width: pictureWidth, height: pictureHeight, columns: width, rows: height };
     if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
   },
 
@@ -137,6 +137,12 @@ var Skordavane = {
     try { return localStorage.getItem(scoreKey); } catch (e) { return null; }
   },
 
+  // The stored text in the game's memory (the game frees it), or 0 when none is stored.
+  storedScoresCopy() {
+    const text = this.storedScores();
+    return text === null ? 0 : allocateUTF8(text);
+  },
+
   storeScores(text) {
     try { localStorage.setItem(scoreKey, text); } catch (e) { this.say('The best scores could not be stored in this browser.'); }
   },
@@ -183,8 +189,14 @@ var Skordavane = {
     this.state = 'running';
     this.switchOff = false;
     $('screen').focus();
-    Module.ccall('skordavane_play', 'number', ['number'], [parseClock(params.get('clock'))],
-                 { async: true });
+    const stopped = (error) => this.gameEnded(1, `The page stopped the game: ${error}`);
+    try {
+      Promise.resolve(Module.ccall('skordavane_play', 'number', ['number'],
+                                   [parseClock(params.get('clock'))], { async: true }))
+        .catch(stopped);
+    } catch (error) {
+      stopped(error);
+    }
   },
 
   // Ends a running game as if the computer were switched off (nothing saved), then runs `next`.

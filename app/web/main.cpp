@@ -17,10 +17,7 @@
 
 // What the page does for the game (page.js).
 // The stored score text (malloc'd), or null when none is stored.
-EM_JS(char*, webStoredScores, (), {
-    const text = Skordavane.storedScores();
-    return text == = null ? 0 : allocateUTF8(text);
-});
+EM_JS(char*, webStoredScores, (), { return Skordavane.storedScoresCopy(); });
 EM_JS(void, webStoreScores, (const char* text), { Skordavane.storeScores(UTF8ToString(text)); });
 EM_JS(void, webGameEnded, (int exitCode, const char* failure),
       { Skordavane.gameEnded(exitCode, UTF8ToString(failure)); });

@@ -38,8 +38,9 @@ void WebSound::catchUp(MachineTime now) {
     if (queued >= 0) {
         const int incoming = static_cast<int>(samples_.size());
         const QueuePlan plan = planQueue(queued, incoming, kOutputBufferSamples);
-        webAudioQueue(samples_.data() + plan.dropFirst, incoming - plan.dropFirst,
-                      plan.silenceFirst);
+        if (plan.silenceFirst + incoming - plan.dropFirst > 0)
+            webAudioQueue(samples_.data() + plan.dropFirst, incoming - plan.dropFirst,
+                          plan.silenceFirst);
     }
     samples_.clear();
 }

@@ -60,7 +60,7 @@ export async function openTestMode(browser, url) {
 // The colour indices of an 8-bit indexed PNG as the native program writes its screenshots.
 export function pngIndices(file) {
   const png = readFileSync(file);
-  let width = 0, height = 0;
+  let width = 0, height = 0, palette = null;
   const idat = [];
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at);
@@ -71,6 +71,7 @@ export function pngIndices(file) {
       height = data.readUInt32BE(4);
       if (data[8] !== 8 || data[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
     }
+    if (type === 'PLTE') palette = Buffer.from(data);
     if (type === 'IDAT') idat.push(data);
     at += 12 + length;
   }
@@ -89,7 +90,7 @@ export function pngIndices(file) {
       out[y * width + x] = (row[x] + predictors[filter]) & 0xff;
     }
   }
-  return { width, height, indices: out };
+  return { width, height, indices: out, palette };
 }
 
 export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -100,8 +101,14 @@ export const modeOfSize = (width, height) =>
 
 // Runs the native program headless; returns its exit code, the screenshots' modes and hashes,
 // the score file's text and the sound's hash.
-export function nativeRun(keysFile, shots, { scores = null, audio = false } = {}) {
+export function nativeRun(keys, shots, { scores = null, audio = false } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'skordavane-browser-'));
+  // A file, or the lines of a script.
+  let keysFile = keys;
+  if (Array.isArray(keys)) {
+    keysFile = join(dir, 'run.keys');
+    writeFileSync(keysFile, keys.join('\n') + '\n');
+  }
   const scoreFile = join(dir, 'SPSav.dat');
   if (scores !== null) writeFileSync(scoreFile, scores);
   const args = ['--headless', '--keys', keysFile, '--score-file', scoreFile];
@@ -114,12 +121,66 @@ export function nativeRun(keysFile, shots, { scores = null, audio = false } = {}
     const { width, height, indices } = pngIndices(join(dir, `${ms}.png`));
     return { ms, mode: modeOfSize(width, height), width, height, sha256: sha256(indices) };
   });
+  const pictures = shots.map((ms) => pngIndices(join(dir, `${ms}.png`)));
   let scoreText = null;
   try { scoreText = readFileSync(scoreFile, 'utf8'); } catch {}
-  return { exitCode: run.status, frames, wallMs, scores: scoreText,
+  return { exitCode: run.status, frames, pictures, stderr: run.stderr, wallMs, scores: scoreText,
            audioSha256: audio ? sha256(readFileSync(join(dir, 'run.wav'))) : null };
 }
 
 // Every `step` machine milliseconds from `from` to `to`.
 export const times = (from, to, step) =>
   Array.from({ length: Math.floor((to - from) / step) + 1 }, (_, i) => from + i * step);
+
+// The page's canvas read back at the centre of each of the screen's pixels, as RGB.
+export async function canvasPicture(page) {
+  return page.evaluate(() => {
+    const p = Skordavane.picture;
+    const ctx = document.getElementById('screen').getContext('2d');
+    const all = ctx.getImageData(p.x, p.y, p.width, p.height).data;
+    const rgb = new Uint8Array(p.columns * p.rows * 3);
+    for (let row = 0; row < p.rows; ++row) {
+      const y = Math.floor((row + 0.5) * p.height / p.rows);
+      for (let column = 0; column < p.columns; ++column) {
+        const x = Math.floor((column + 0.5) * p.width / p.columns);
+        for (let c = 0; c < 3; ++c) rgb[(row * p.columns + column) * 3 + c] = all[(y * p.width + x) * 4 + c];
+      }
+    }
+    return { columns: p.columns, rows: p.rows, rgb: Array.from(rgb) };
+  });
+}
+
+// All but the text cursor and a few blended edges of the reduction.
+export const kAlike = 0.999;
+
+// The share of the screen's pixels (or of those listed in picture.only) that the canvas shows in
+// the native screenshot's colours.
+export function likeness(canvas, picture) {
+  if (canvas.columns !== picture.width || canvas.rows !== picture.height) return 0;
+  let same = 0;
+  const pixels = picture.only || picture.indices.keys();
+  let count = 0;
+  for (const i of pixels) {
+    ++count;
+    const colour = picture.indices[i] * 3;
+    let equal = true;
+    for (let c = 0; c < 3; ++c) equal &&= canvas.rgb[i * 3 + c] === picture.palette[colour + c];
+    if (equal) ++same;
+  }
+  return same / count;
+}
+
+// Waits until the canvas shows `picture` (all but the cursor and a few blended edges).
+export async function waitForPicture(page, picture, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  let best = 0;
+  while (Date.now() < deadline) {
+    const shown = await page.evaluate(() => !!Skordavane.picture);
+    if (shown) {
+      best = Math.max(best, likeness(await canvasPicture(page), picture));
+      if (best >= kAlike) return best;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`the canvas never showed ${what} (closest: ${(best * 100).toFixed(1)} % alike)`);
+}

@@ -1,0 +1,136 @@
+// The game played in the page through real key presses, paced to the wall clock: each screen
+// reaches the canvas, the sound starts with the first key, and the best score outlives a reload.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { canvasPicture, kAlike, launchBrowser, likeness, nativeRun, serveSite, waitForPicture,
+         watchConsole } from './support.mjs';
+
+const clock = '12:00:00';
+let site, browser;
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  site?.close();
+});
+
+async function openGame(context) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 2 });
+  const log = watchConsole(page);
+  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  return { page, log };
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The same keys on the native program, with screenshots of the screens they reach that do not
+// depend on when exactly a key came: the prompt, the title, the menu, and minigame 2 at its end.
+const nativeKeys = [`clock ${clock}`, '100 y', '+20 Enter', '2000 Enter', '2300 Down', '2400 Enter'];
+const native = nativeRun(nativeKeys, [50, 1900, 2350, 19000]);
+const [prompt, title, menu, gameOver] = native.pictures;
+
+// The GAME-OVER line alone: the round itself depends on the moment it started.
+function gameOverLine(picture) {
+  const { width, height, indices } = picture;
+  const line = [];
+  for (let y = Math.floor(height * 0.4); y < height * 0.7; ++y) {
+    for (let x = Math.floor(width * 0.3); x < width * 0.8; ++x) {
+      if (indices[y * width + x] === 4) line.push(y * width + x);
+    }
+  }
+  assert.ok(line.length > 100, 'the native round ends with GAME-OVER in red');
+  return { ...picture, only: line };
+}
+
+// The menu the native program shows with `scores`, on minigame `game`.
+function menuWith(scores, game) {
+  const keys = [`clock ${clock}`, '100 n', '+20 Enter', '2000 Enter'];
+  for (let i = 1; i < game; ++i) keys.push(`${2200 + i * 50} Down`);
+  return nativeRun(keys, [2500], { scores }).pictures[0];
+}
+
+test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by key presses',
+     async () => {
+  const context = await browser.createBrowserContext();
+  const { page } = await openGame(context);
+  await waitForPicture(page, prompt, 'the sound prompt');
+  const sound = await page.evaluate(() => Skordavane.audio?.state ?? 'none');
+  assert.notEqual(sound, 'running', 'no sound before the first key');
+  await page.keyboard.press('y');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, title, 'the title after the speed measurement');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, menu, 'the menu');
+  await page.keyboard.press('ArrowDown');
+  await pause(100);
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, gameOverLine(gameOver), 'minigame 2 at GAME-OVER', 30000);
+  await pause(500);
+  await page.keyboard.press('Enter');
+  await pause(500);
+  const menuAfter = await canvasPicture(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Skordavane.state === 'ended');
+  const stored = await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat'));
+  assert.match(stored, /^0,[1-9]\d*,0,0,0,0,0,0\r\n$/, 'a survival time for minigame 2');
+  assert.ok(likeness(menuAfter, menuWith(stored, 2)) >= kAlike, 'the menu with the new best score');
+
+  // After a reload the menu shows the best score kept in the browser.
+  await page.reload();
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  await page.keyboard.press('n');
+  await page.keyboard.press('Enter');
+  await pause(1800);
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, menuWith(stored, 1), 'the menu with the stored best score');
+  await context.close();
+});
+
+test('after the first key the audio context runs and the speaker\'s samples reach it', async () => {
+  const context = await browser.createBrowserContext();
+  const { page } = await openGame(context);
+  await page.keyboard.press('y');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Skordavane.audioStats.loudSamples > 0, { timeout: 10000 });
+  const state = await page.evaluate(() => ({ audio: Skordavane.audio.state,
+                                            sampleRate: Skordavane.audio.sampleRate }));
+  assert.deepEqual(state, { audio: 'running', sampleRate: 48000 });
+  await context.close();
+});
+
+test('stored best scores that cannot be read: the clear message, and the text left as it was',
+     async () => {
+  const bad = 'twelve,0,0\r\n';
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.evaluateOnNewDocument((text) => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('skordavane.SPSav.dat', text);
+      sessionStorage.setItem('seeded', '1');
+    }
+  }, bad);
+  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  const expected = nativeRun([`clock ${clock}`, '100 n', '+20 Enter', '2000 Enter', '3000 Enter'],
+                             [], { scores: bad });
+  await page.keyboard.press('n');
+  await page.keyboard.press('Enter');
+  await pause(1800);
+  await page.keyboard.press('Enter');
+  await pause(500);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 10000 });
+  const failure = await page.evaluate(() => document.getElementById('failure')?.textContent);
+  // The native message, with the file named as the page names it.
+  const message = expected.stderr.split('\n')[0].replace(/^skordavane: \/.*\//, '');
+  assert.match(message, /^SPSav\.dat: .*twelve/);
+  assert.equal(failure, message);
+  assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), bad);
+  await context.close();
+});
