@@ -8,10 +8,15 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { existsSync } from 'node:fs';
 
 export const sourceDir = process.env.SKORDAVANE_SOURCE_DIR;
 export const siteDir = process.env.SKORDAVANE_SITE_DIR;
 export const nativeBinary = process.env.SKORDAVANE_BINARY;
+if (!siteDir || !existsSync(join(siteDir, 'skordavane.wasm'))) {
+  throw new Error(`no web site in ${siteDir}: build it first with ` +
+                  '`cmake --preset web && cmake --build --preset web`');
+}
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
                 '.wasm': 'application/wasm' };
