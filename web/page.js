@@ -217,7 +217,7 @@ var Skordavane = {
   // The test mode: a key script run unpaced, as the headless program runs it. Returns the exit
   // code, the framebuffers at the given machine times (mode, size, SHA-256 of the colour
   // indices), the score file's text and the SHA-256 of the sound.
-  async testRun({ keys, shots = [], scores = null, audio = false }) {
+  async testRun({ keys, shots = [], scores = null, audio = false, stopAt = -1 }) {
     const dir = '/test-' + (++this.testRuns || (this.testRuns = 1));
     FS.mkdir(dir);
     FS.writeFile(dir + '/run.keys', keys);
@@ -225,8 +225,8 @@ var Skordavane = {
     const list = shots.map((ms) => `${ms}:${dir}/${ms}.fb`).join(',');
     const started = performance.now();
     const exitCode = Module.ccall('skordavane_test_run', 'number',
-      ['string', 'string', 'string', 'string'],
-      [dir + '/run.keys', list, dir + '/SPSav.dat', audio ? dir + '/run.wav' : '']);
+      ['string', 'string', 'string', 'string', 'number'],
+      [dir + '/run.keys', list, dir + '/SPSav.dat', audio ? dir + '/run.wav' : '', stopAt]);
     const wallMs = performance.now() - started;
     const hex = async (bytes) => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
       .map((b) => b.toString(16).padStart(2, '0')).join('');

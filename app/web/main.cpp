@@ -85,10 +85,12 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds) {
     return end.exitCode;
 }
 
-// What `--headless --keys KEYS --screenshot ... --audio-out AUDIO --score-file SCORES` does, for
-// the tests: unpaced, with the screenshots as bare framebuffers. Empty paths are left out.
+// What `--headless --keys KEYS --screenshot ... --audio-out AUDIO --score-file SCORES --stop-at
+// MS` does, for the tests: unpaced, with the screenshots as bare framebuffers. Empty paths and a
+// negative stopAtMs are left out.
 EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* screenshots,
-                                             const char* scoreFile, const char* audioPath) {
+                                             const char* scoreFile, const char* audioPath,
+                                             double stopAtMs) {
     MachineSetup setup;
     try {
         const KeyScript script = loadKeyScript(keysPath);
@@ -96,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* s
         setup.keys = script.events;
         setup.screenshots = screenshotRequests(screenshots);
         if (*audioPath) setup.audioOutPath = audioPath;
+        if (stopAtMs >= 0) setup.stopAtMillisecond = static_cast<std::int64_t>(stopAtMs);
         setup.switchOffAfterLastKey = true;
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";

@@ -26,6 +26,9 @@ namespace {
 
 // How often the page is served (key repeats, sound, picture) while machine time runs.
 constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
+// Each turn given to the browser costs the unwinding and rewinding of the game's call stack, so
+// the machine runs this far ahead of the wall clock before it yields, and then yields once.
+constexpr WallTime kYieldAhead = std::chrono::milliseconds(8);
 // The browser draws at the display's rate; a changed picture is handed over at most this often.
 constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
 // While halted the page wakes this often (milliseconds), for the cursor's blink.
@@ -176,7 +179,7 @@ void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKe
     const bool frameWaiting = wall >= nextFrame_ && view.screen.version() != shownVersion_;
     if (wall >= nextService_ || frameWaiting) serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);
-    if (Pacer::shouldSleep(due, wall)) sleepUntil(view, due);
+    if (due - wall >= kYieldAhead) sleepUntil(view, due);
     if (halted()) waitWhileHalted(view);
     keys_.takeTyped(typedKeys);
 }
@@ -193,7 +196,7 @@ void WebHost::serve(const HostView& view, WallTime wall) {
 void WebHost::sleepUntil(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
     while (wall < due && !halted()) {
-        emscripten_sleep(milliseconds(std::min(due, nextService_) - wall));
+        emscripten_sleep(milliseconds(due - wall));
         wall = wallClock();
         if (wall >= nextService_) serve(view, wall);
     }

@@ -106,7 +106,7 @@ export const modeOfSize = (width, height) =>
 
 // Runs the native program headless; returns its exit code, the screenshots' modes and hashes,
 // the score file's text and the sound's hash.
-export function nativeRun(keys, shots, { scores = null, audio = false } = {}) {
+export function nativeRun(keys, shots, { scores = null, audio = false, stopAt = -1 } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'skordavane-browser-'));
   // A file, or the lines of a script.
   let keysFile = keys;
@@ -119,6 +119,7 @@ export function nativeRun(keys, shots, { scores = null, audio = false } = {}) {
   const args = ['--headless', '--keys', keysFile, '--score-file', scoreFile];
   for (const ms of shots) args.push('--screenshot', `${ms}:${join(dir, `${ms}.png`)}`);
   if (audio) args.push('--audio-out', join(dir, 'run.wav'));
+  if (stopAt >= 0) args.push('--stop-at', String(stopAt));
   const started = performance.now();
   const run = spawnSync(nativeBinary, args, { encoding: 'utf8' });
   const wallMs = performance.now() - started;
