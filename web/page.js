@@ -33,21 +33,24 @@ var Skordavane = {
   screenshots: 0,
   afterEnd: null,
 
-  // The picture: native pixels, whole-number enlargement, then at most a smooth reduction.
+  // The picture: native pixels enlarged by whole numbers in the canvas, which sits on the
+  // monitor's black at the picture's place; the page's compositor does the smooth reduction.
   present(frame, width, height, x, y, pictureWidth, pictureHeight, factorX, factorY) {
     const screen = $('screen');
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4);
     const source = this.canvasOf('source', width, height);
     source.ctx.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
-    const enlarged = this.canvasOf('enlarged', width * factorX, height * factorY);
-    enlarged.ctx.imageSmoothingEnabled = false;
-    enlarged.ctx.drawImage(source.canvas, 0, 0, width * factorX, height * factorY);
     const ctx = screen.getContext('2d', { alpha: false });
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, screen.width, screen.height);
-    ctx.imageSmoothingEnabled = pictureWidth !== width * factorX || pictureHeight !== height * factorY;
-        ctx.drawImage(enlarged.canvas, x, y, pictureWidth, pictureHeight);
-    this.picture = { x, y, width: pictureWidth, height: pictureHeight, columns: width, rows: height };
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(source.canvas, 0, 0, width * factorX, height * factorY);
+    const place = [x, y, pictureWidth, pictureHeight].join();
+    if (place !== this.place) {
+      this.place = place;
+      const ratio = window.devicePixelRatio || 1;
+      Object.assign(screen.style, { left: `${x / ratio}px`, top: `${y / ratio}px`,
+                                    width: `${pictureWidth / ratio}px`, height: `${pictureHeight / ratio}px` });
+    }
+    this.picture = { columns: width, rows: height, factorX, factorY };
     if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
   },
 

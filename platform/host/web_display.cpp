@@ -24,11 +24,13 @@ namespace sk {
 namespace {
 
 constexpr const char* kCanvas = "#screen";
+// The black area the picture is centred in.
+constexpr const char* kMonitor = "#monitor";
 
-// The canvas's size on the page in device pixels, so that the picture is sharp on any screen.
-PixelSize canvasDevicePixels() {
+// The monitor's size on the page in device pixels, so that the picture is sharp on any screen.
+PixelSize monitorDevicePixels() {
     double width = 0, height = 0;
-    emscripten_get_element_css_size(kCanvas, &width, &height);
+    emscripten_get_element_css_size(kMonitor, &width, &height);
     const double ratio = emscripten_get_device_pixel_ratio();
     return {std::max(1, static_cast<int>(std::lround(width * ratio))),
             std::max(1, static_cast<int>(std::lround(height * ratio)))};
@@ -45,14 +47,16 @@ void WebDisplay::paint(const Screen& screen, bool withCursor) {
     }
 }
 
+// The canvas holds the whole-number enlargement; the page's compositor reduces it smoothly to the
+// picture's place, which costs the processor far less than a reduction drawn into the canvas.
 void WebDisplay::show(const Screen& screen, bool withCursor) {
-    const PixelSize canvas = canvasDevicePixels();
+    const PictureLayout layout = layoutPicture(monitorDevicePixels(), screen.geometry(), false);
+    const PixelSize canvas{screen.width() * layout.factorX, screen.height() * layout.factorY};
     if (canvas != canvas_) {
         emscripten_set_canvas_element_size(kCanvas, canvas.width, canvas.height);
         canvas_ = canvas;
     }
     paint(screen, withCursor);
-    const PictureLayout layout = layoutPicture(canvas, screen.geometry(), false);
     const PictureRect& r = layout.picture;
     webPresent(frame_.data(), screen.width(), screen.height(), r.x, r.y, r.width, r.height,
                layout.factorX, layout.factorY);

@@ -9,7 +9,7 @@
 namespace sk {
 
 // The page's canvas: the picture 4:3, enlarged by whole numbers and then at most smoothly
-// reduced to the canvas, centred on black, at the canvas's own device pixels.
+// reduced to the monitor's size in device pixels, centred on its black.
 class WebDisplay {
   public:
     // Shows the screen, with the text cursor when `withCursor`.

@@ -142,21 +142,21 @@ export const times = (from, to, step) =>
 export async function canvasPicture(page) {
   return page.evaluate(() => {
     const p = Skordavane.picture;
-    const ctx = document.getElementById('screen').getContext('2d');
-    const all = ctx.getImageData(p.x, p.y, p.width, p.height).data;
+    const canvas = document.getElementById('screen');
+    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const rgb = new Uint8Array(p.columns * p.rows * 3);
     for (let row = 0; row < p.rows; ++row) {
-      const y = Math.floor((row + 0.5) * p.height / p.rows);
+      const y = Math.floor((row + 0.5) * p.factorY);
       for (let column = 0; column < p.columns; ++column) {
-        const x = Math.floor((column + 0.5) * p.width / p.columns);
-        for (let c = 0; c < 3; ++c) rgb[(row * p.columns + column) * 3 + c] = all[(y * p.width + x) * 4 + c];
+        const x = Math.floor((column + 0.5) * p.factorX);
+        for (let c = 0; c < 3; ++c) rgb[(row * p.columns + column) * 3 + c] = all[(y * canvas.width + x) * 4 + c];
       }
     }
     return { columns: p.columns, rows: p.rows, rgb: Array.from(rgb) };
   });
 }
 
-// All but the text cursor and a few blended edges of the reduction.
+// All but the text cursor.
 export const kAlike = 0.999;
 
 // The share of the screen's pixels (or of those listed in picture.only) that the canvas shows in
