@@ -155,9 +155,9 @@ var Skordavane = {
     this.exitCode = exitCode;
     this.failure = failure;
     if (this.afterEnd) {
-      const next = this.afterEnd;
+      // Only once the game has returned: a new one must not start inside the old one's call.
+      setTimeout(this.afterEnd, 0);
       this.afterEnd = null;
-      next();
       return;
     }
     const box = $('notice');
@@ -278,7 +278,7 @@ function wirePage() {
   });
   // The touch buttons type through the keyboard, held as long as the finger stays.
   const touch = $('touch');
-  touch.hidden = !matchMedia('(pointer: coarse)').matches;
+  touch.hidden = !(navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches);
   for (const button of touch.querySelectorAll('button')) {
     const init = { key: button.dataset.key, code: button.dataset.code || button.dataset.key };
     const up = () => window.dispatchEvent(new KeyboardEvent('keyup', init));

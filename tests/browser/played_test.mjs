@@ -1,6 +1,9 @@
 // The game played in the page through real key presses, paced to the wall clock: each screen
 // reaches the canvas, the sound starts with the first key, and the best score outlives a reload.
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { canvasPicture, kAlike, launchBrowser, likeness, nativeRun, serveSite, waitForPicture,
@@ -88,6 +91,41 @@ test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by 
   await pause(1800);
   await page.keyboard.press('Enter');
   await waitForPicture(page, menuWith(stored, 1), 'the menu with the stored best score');
+  await context.close();
+});
+
+test('a score file loaded into the page restarts the game with its best scores', async () => {
+  const scores = '0,0,0,0,0,0,0,42\r\n';
+  const file = join(mkdtempSync(join(tmpdir(), 'skordavane-load-')), 'SPSav.dat');
+  writeFileSync(file, scores);
+  const context = await browser.createBrowserContext();
+  const { page } = await openGame(context);
+  const input = await page.$('#load-scores');
+  await input.uploadFile(file);
+  await page.waitForFunction(() => /loaded/.test(document.getElementById('message').textContent));
+  assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), scores);
+  await waitForPicture(page, prompt, 'the sound prompt of the new game');
+  await page.keyboard.press('n');
+  await page.keyboard.press('Enter');
+  await pause(1800);
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, menuWith(scores, 1), 'the menu with the loaded best scores');
+  await context.close();
+});
+
+test('on a touch screen the page\'s buttons type the keys', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 400, height: 800, hasTouch: true, isMobile: true });
+  watchConsole(page);
+  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  assert.equal(await page.$eval('#touch', (touch) => touch.hidden), false);
+  await page.tap('#touch button[data-key="y"]');
+  await page.tap('#touch button[data-key="Enter"]');
+  await waitForPicture(page, title, 'the title after the speed measurement');
+  await page.tap('#touch button[data-key="Enter"]');
+  await waitForPicture(page, menu, 'the menu');
   await context.close();
 });
 
