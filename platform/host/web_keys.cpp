@@ -49,7 +49,8 @@ PageKey pageKeyFor(std::string_view key, std::string_view code, bool ctrl, bool 
     // Alt with a letter opens the browser's menus; the game reads no Alt keys.
     if (alt) return result;
     result.named = namedKey(key);
-    if (!result.named && key.size() == 1 && key[0] >= ' ' && key[0] <= '~') result.text.assign(1, key[0]);
+    if (!result.named && key.size() == 1 && key[0] >= ' ' && key[0] <= '~')
+        result.text.assign(1, key[0]);
     result.forGame = result.named || !result.text.empty();
     for (const auto scroll : kScrollKeys) result.keptFromPage |= key == scroll;
     result.keptFromPage |= result.forGame || code == "Space";
