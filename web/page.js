@@ -5,6 +5,8 @@
 const params = new URLSearchParams(location.search);
 const testMode = params.has('test');
 const scoreKey = 'skordavane.SPSav.dat';
+const volumeKey = 'skordavane.volume';
+const speakerKey = 'skordavane.speaker';
 const sampleRate = 48000;
 
 const $ = (id) => document.getElementById(id);
@@ -125,6 +127,15 @@ var Skordavane = {
 
   switchOffRequested() { return this.switchOff; },
 
+  showVolume(label, level) {
+    this.say(label);
+    try { localStorage.setItem(volumeKey, String(level)); } catch (e) {}
+  },
+
+  setting(key, fallback) {
+    try { return localStorage.getItem(key) ?? fallback; } catch (e) { return fallback; }
+  },
+
   showPaused(paused) {
     this.notice(paused ? 'Paused: press a key to go on' : null);
   },
@@ -194,8 +205,11 @@ var Skordavane = {
     $('screen').focus();
     const stopped = (error) => this.gameEnded(1, `The page stopped the game: ${error}`);
     try {
-      Promise.resolve(Module.ccall('skordavane_play', 'number', ['number'],
-                                   [parseClock(params.get('clock'))], { async: true }))
+      const flat = this.setting(speakerKey, 'cone') === 'flat' ? 1 : 0;
+      const volume = Number(this.setting(volumeKey, '100'));
+      Promise.resolve(Module.ccall('skordavane_play', 'number', ['number', 'number', 'number'],
+                                   [parseClock(params.get('clock')), flat,
+                                    Number.isFinite(volume) ? volume : 100], { async: true }))
         .catch(stopped);
     } catch (error) {
       stopped(error);
@@ -263,6 +277,12 @@ function wirePage() {
   $('screenshot').addEventListener('click', () => {
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', code: 'F12' }));
     window.dispatchEvent(new KeyboardEvent('keyup', { key: 'F12', code: 'F12' }));
+  });
+  const speaker = $('speaker');
+  speaker.value = Skordavane.setting(speakerKey, 'cone');
+  speaker.addEventListener('change', () => {
+    try { localStorage.setItem(speakerKey, speaker.value); } catch (e) {}
+    Skordavane.say('The speaker changes with the next game (Start again, or reload the page).');
   });
   $('download-scores').addEventListener('click', () => {
     const text = Skordavane.storedScores();

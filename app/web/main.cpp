@@ -68,13 +68,15 @@ std::vector<ScreenshotRequest> screenshotRequests(const std::string& list) {
 extern "C" {
 
 // One game with the player at the page, paced to the wall clock; `clockSeconds` below zero
-// takes the local time of day. The page learns the end through Skordavane.gameEnded.
-EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds) {
+// takes the local time of day. The sound comes through the speaker `flatSpeaker` chooses, at
+// `volume` (0 to 100). The page learns the end through Skordavane.gameEnded.
+EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int volume) {
     restoreScoreFile();
     GameEnd end;
     {
         Speaker speaker;
-        auto host = makeWebHost(speaker);
+        const SoundSettings sound{flatSpeaker ? SpeakerModel::Flat : SpeakerModel::Cone, volume};
+        auto host = makeWebHost(speaker, sound);
         MachineSetup setup;
         setup.clockSeconds = clockSeconds >= 0 ? clockSeconds : webLocalTimeOfDay();
         Machine machine(*host, speaker, std::move(setup));

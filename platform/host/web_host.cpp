@@ -19,6 +19,8 @@
 EM_JS(int, webSwitchOffRequested, (), { return Skordavane.switchOffRequested() ? 1 : 0; });
 EM_JS(void, webShowPaused, (int paused), { Skordavane.showPaused(!!paused); });
 EM_JS(void, webToggleFullscreen, (), { Skordavane.toggleFullscreen(); });
+EM_JS(void, webShowVolume, (const char* label, int level),
+      { Skordavane.showVolume(UTF8ToString(label), level); });
 
 namespace sk {
 
@@ -42,7 +44,7 @@ int milliseconds(WallTime time) {
 
 class WebHost final : public Host {
   public:
-    explicit WebHost(Speaker& speaker);
+    WebHost(Speaker& speaker, const SoundSettings& sound);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -58,6 +60,7 @@ class WebHost final : public Host {
 
     bool keyDown(const EmscriptenKeyboardEvent& event);
     void run(PageCommand command);
+    void showVolume();
     void serve(const HostView& view, WallTime wall);
     void sleepUntil(const HostView& view, WallTime due);
     void waitWhileHalted(const HostView& view);
@@ -86,7 +89,7 @@ int physicalKeyOf(const EmscriptenKeyboardEvent& event) {
     return static_cast<int>(std::hash<std::string_view>{}(event.code));
 }
 
-WebHost::WebHost(Speaker& speaker) : sound_(speaker) {
+WebHost::WebHost(Speaker& speaker, const SoundSettings& sound) : sound_(speaker, sound) {
     emscripten_set_keydown_callback(kWindow, this, true, onKeyDown);
     emscripten_set_keyup_callback(kWindow, this, true, onKeyUp);
     emscripten_set_blur_callback(kWindow, this, true, onBlur);
@@ -168,9 +171,22 @@ void WebHost::run(PageCommand command) {
             paused_ = true;
             webShowPaused(1);
             break;
+        case PageCommand::VolumeDown:
+            sound_.volume().down();
+            showVolume();
+            break;
+        case PageCommand::VolumeUp:
+            sound_.volume().up();
+            showVolume();
+            break;
         case PageCommand::None:
             break;
     }
+}
+
+// The page tells the player the new volume, and keeps it for the next visit.
+void WebHost::showVolume() {
+    webShowVolume(sound_.volume().label().c_str(), sound_.volume().level());
 }
 
 void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
@@ -235,8 +251,8 @@ void WebHost::showIfDue(const Screen& screen, WallTime wall) {
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost(Speaker& speaker) {
-    return std::make_unique<WebHost>(speaker);
+std::unique_ptr<Host> makeWebHost(Speaker& speaker, const SoundSettings& sound) {
+    return std::make_unique<WebHost>(speaker, sound);
 }
 
 }  // namespace sk

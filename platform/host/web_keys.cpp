@@ -33,6 +33,8 @@ PageCommand commandFor(std::string_view key, bool alt) {
     if (key == "F11" || (key == "Enter" && alt)) return PageCommand::ToggleFullscreen;
     if (key == "F12") return PageCommand::Screenshot;
     if (key == "Pause") return PageCommand::Pause;
+    if (key == "F9") return PageCommand::VolumeDown;
+    if (key == "F10") return PageCommand::VolumeUp;
     return PageCommand::None;
 }
 

@@ -9,7 +9,7 @@
 namespace sk {
 
 // What the page does with a key, instead of passing it to the game.
-enum class PageCommand { None, ToggleFullscreen, Screenshot, Pause };
+enum class PageCommand { None, ToggleFullscreen, Screenshot, Pause, VolumeDown, VolumeUp };
 
 // What a browser key press means, from the event's `key` and `code` values and its modifiers.
 struct PageKey {
@@ -23,7 +23,8 @@ struct PageKey {
 };
 
 // The browser's key values as the PC keyboard gives them to the game: F11 and Alt+Enter toggle
-// fullscreen, F12 takes a screenshot, Pause pauses; Ctrl and Cmd combinations stay the browser's.
+// fullscreen, F12 takes a screenshot, Pause pauses, F9 and F10 turn the volume down and up; Ctrl
+// and Cmd combinations stay the browser's.
 PageKey pageKeyFor(std::string_view key, std::string_view code, bool ctrl, bool alt, bool meta);
 
 }  // namespace sk

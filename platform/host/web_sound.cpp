@@ -23,16 +23,11 @@ constexpr std::size_t kPieceSamples = 480;
 
 }  // namespace
 
-WebSound::WebSound(Speaker& speaker) : speaker_(speaker) {
-    speaker_.addListener(&synth_);
-}
-
-WebSound::~WebSound() {
-    speaker_.removeListener(&synth_);
-}
+WebSound::WebSound(Speaker& speaker, const SoundSettings& settings)
+    : volume_(settings.volume), played_(speaker, settings.speaker, volume_) {}
 
 void WebSound::catchUp(MachineTime now) {
-    synth_.renderUntil(now, samples_);
+    played_.renderUntil(now, samples_);
     if (samples_.size() < kPieceSamples) return;
     const int queued = webAudioQueued();
     if (queued >= 0) {

@@ -3,30 +3,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/shared/played_sound.h"
+#include "platform/host/shared/sound_settings.h"
+#include "platform/host/shared/volume.h"
 #include "platform/machine_time.h"
 #include "platform/speaker.h"
-#include "platform/tone_synth.h"
 
 namespace sk {
 
 // The speaker through the page's Web Audio: 48 kHz mono from the tone synthesis, queued in
 // 10 ms pieces as machine time moves on, so that the sound follows the picture at a fixed, small
-// delay. Browsers start sound only after a key or a touch; until then it is left out.
+// delay, through the chosen speaker and at the player's volume. Browsers start sound only after
+// a key or a touch; until then it is left out.
 class WebSound {
   public:
-    explicit WebSound(Speaker& speaker);
-    ~WebSound();
-    WebSound(const WebSound&) = delete;
-    WebSound& operator=(const WebSound&) = delete;
+    WebSound(Speaker& speaker, const SoundSettings& settings);
 
     // Sends the speaker's sound up to machine time `now` to the page.
     void catchUp(MachineTime now);
     // Holds the page's sound while the machine is halted, so that it goes on where it stopped.
     void setPaused(bool paused);
+    // The player's volume, which the volume keys move.
+    Volume& volume() { return volume_; }
 
   private:
-    Speaker& speaker_;
-    ToneSynth synth_;
+    Volume volume_;
+    PlayedSound played_;
     std::vector<std::int16_t> samples_;
 };
 

@@ -138,6 +138,13 @@ test('after the first key the audio context runs and the speaker\'s samples reac
   const state = await page.evaluate(() => ({ audio: Skordavane.audio.state,
                                             sampleRate: Skordavane.audio.sampleRate }));
   assert.deepEqual(state, { audio: 'running', sampleRate: 48000 });
+  // F9 and F10 move the volume as in the window; the page keeps it for the next visit.
+  await page.keyboard.press('F9');
+  await page.keyboard.press('F9');
+  await page.keyboard.press('F10');
+  const volume = await page.evaluate(() => [document.getElementById('message').textContent,
+                                            localStorage.getItem('skordavane.volume')]);
+  assert.deepEqual(volume, ['volume 90%', '90']);
   await context.close();
 });
 
