@@ -11,6 +11,7 @@
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/key_input.h"
 #include "platform/host/shared/pacer.h"
+#include "platform/host/shared/shown_picture.h"
 #include "platform/host/web_display.h"
 #include "platform/host/web_keys.h"
 #include "platform/host/web_sound.h"
@@ -73,12 +74,7 @@ class WebHost final : public Host {
     Pacer pacer_;
     const Screen* screen_ = nullptr;
     WallTime nextService_{};
-    WallTime nextFrame_{};
-    std::uint64_t shownVersion_ = 0;
-    std::vector<std::uint8_t> shownPixels_;
-    ScreenMode shownMode_ = ScreenMode::Text;
-    bool shownCursor_ = false;
-    bool redraw_ = true;
+    ShownPicture shown_;
     bool paused_ = false;
     bool hidden_ = false;
 };
@@ -124,14 +120,14 @@ EM_BOOL WebHost::onBlur(int, const EmscriptenFocusEvent*, void* host) {
 }
 
 EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* host) {
-    static_cast<WebHost*>(host)->redraw_ = true;
+    static_cast<WebHost*>(host)->shown_.redraw();
     return EM_FALSE;
 }
 
 EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
     auto& self = *static_cast<WebHost*>(host);
     self.hidden_ = event->hidden;
-    self.redraw_ = true;
+    self.shown_.redraw();
     return EM_FALSE;
 }
 
@@ -192,7 +188,7 @@ void WebHost::showVolume() {
 void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
     screen_ = &view.screen;
     const WallTime wall = wallClock();
-    const bool frameWaiting = wall >= nextFrame_ && view.screen.version() != shownVersion_;
+    const bool frameWaiting = shown_.frameWaiting(view.screen, wall);
     if (wall >= nextService_ || frameWaiting) serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);
     if (due - wall >= kYieldAhead) sleepUntil(view, due);
@@ -233,20 +229,10 @@ void WebHost::waitWhileHalted(const HostView& view) {
 
 // Hands a changed picture to the canvas at most once a display frame.
 void WebHost::showIfDue(const Screen& screen, WallTime wall) {
-    const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
-    if (!redraw_ && screen.version() == shownVersion_ && cursor == shownCursor_) return;
-    if (wall < nextFrame_) return;
-    shownVersion_ = screen.version();
-    // Screens such as the menu redraw the same picture pass after pass: nothing to show then.
-    if (!redraw_ && cursor == shownCursor_ && screen.mode() == shownMode_ &&
-        screen.pixels() == shownPixels_)
-        return;
-    display_.show(screen, cursor);
-    shownPixels_ = screen.pixels();
-    shownMode_ = screen.mode();
-    shownCursor_ = cursor;
-    redraw_ = false;
-    nextFrame_ = wall + kFramePeriod;
+    const std::optional<bool> cursor = shown_.toShow(screen, wall);
+    if (!cursor) return;
+    display_.show(screen, *cursor);
+    shown_.shown(screen, *cursor, wall + kFramePeriod);
 }
 
 }  // namespace
