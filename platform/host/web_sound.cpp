@@ -16,10 +16,12 @@ namespace sk {
 
 namespace {
 
-// What the page's audio output holds ahead, as a sound device's buffer would (10.7 ms).
-constexpr int kOutputBufferSamples = 512;
-// Sound goes to the page in pieces of at least this many samples (10 ms).
-constexpr std::size_t kPieceSamples = 480;
+// What the page's queue holds ahead besides the margin, as a sound device's buffer would
+// (5.3 ms): Web Audio plays from its own buffers, whose delay the browser adds to this.
+constexpr int kOutputBufferSamples = 256;
+// Sound goes to the page in pieces of at least this many samples (5.3 ms), about one a turn the
+// game gives the browser.
+constexpr std::size_t kPieceSamples = 256;
 
 }  // namespace
 

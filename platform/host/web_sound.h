@@ -12,7 +12,7 @@
 namespace sk {
 
 // The speaker through the page's Web Audio: 48 kHz mono from the tone synthesis, queued in
-// 10 ms pieces as machine time moves on, so that the sound follows the picture at a fixed, small
+// small pieces as machine time moves on, so that the sound follows the picture at a fixed, small
 // delay, through the chosen speaker and at the player's volume. Browsers start sound only after
 // a key or a touch; until then it is left out.
 class WebSound {
