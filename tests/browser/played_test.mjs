@@ -1,7 +1,7 @@
 // The game played in the page through real key presses, paced to the wall clock: each screen
 // reaches the canvas, the sound starts with the first key, and the best score outlives a reload.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -111,6 +111,24 @@ test('a score file loaded into the page restarts the game with its best scores',
   await page.keyboard.press('Enter');
   await waitForPicture(page, menuWith(scores, 1), 'the menu with the loaded best scores');
   await context.close();
+});
+
+test('F12 downloads the screen at its own resolution as a PNG', async () => {
+  const downloads = mkdtempSync(join(tmpdir(), 'skordavane-shots-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+                                                      eventsEnabled: true });
+  const page = await browser.newPage();
+  watchConsole(page);
+  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  await page.keyboard.press('F12');
+  const file = join(downloads, 'skordavane-0001.png');
+  for (let i = 0; i < 50 && !existsSync(file); ++i) await pause(100);
+  const png = readFileSync(file);
+  assert.equal(png.toString('latin1', 12, 16), 'IHDR');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 400], 'the text screen');
+  await page.close();
 });
 
 test('on a touch screen the page\'s buttons type the keys', async () => {
