@@ -1,6 +1,7 @@
 // The game in the browser: the page starts a game, and its test mode runs key scripts unpaced.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,12 @@ void keepScoreFile() {
     webStoreScores(text.str().c_str());
 }
 
+// The usual file-creation mask: the browser's file system does not start with it, and the score
+// file saved without it cannot be read back.
+void setFileCreationMask() {
+    ::umask(022);
+}
+
 // "MS:PATH,MS:PATH" as the test mode gives the screenshots it wants.
 std::vector<ScreenshotRequest> screenshotRequests(const std::string& list) {
     std::vector<ScreenshotRequest> requests;
@@ -71,6 +78,7 @@ extern "C" {
 // takes the local time of day. The sound comes through the speaker `flatSpeaker` chooses, at
 // `volume` (0 to 100). The page learns the end through Skordavane.gameEnded.
 EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int volume) {
+    setFileCreationMask();
     restoreScoreFile();
     GameEnd end;
     {
@@ -93,6 +101,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
 EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* screenshots,
                                              const char* scoreFile, const char* audioPath,
                                              double stopAtMs) {
+    setFileCreationMask();
     MachineSetup setup;
     try {
         const KeyScript script = loadKeyScript(keysPath);
