@@ -65,14 +65,14 @@ class WebHost final : public Host {
     void serve(const HostView& view, WallTime wall);
     void sleepUntil(const HostView& view, WallTime due);
     void waitWhileHalted(const HostView& view);
-    void showIfDue(const Screen& screen, WallTime wall);
+    void showIfDue(const HostView& view, WallTime wall);
     bool halted() const { return paused_ || hidden_; }
 
     WebDisplay display_;
     WebSound sound_;
     KeyInput keys_;
     Pacer pacer_;
-    const Screen* screen_ = nullptr;
+    const HostView* view_ = nullptr;  // during timePassed, when the page's events come
     WallTime nextService_{};
     ShownPicture shown_;
     bool paused_ = false;
@@ -161,7 +161,7 @@ void WebHost::run(PageCommand command) {
             webToggleFullscreen();
             break;
         case PageCommand::Screenshot:
-            if (screen_) display_.saveScreenshot(*screen_);
+            if (view_) display_.saveScreenshot(view_->screen());
             break;
         case PageCommand::Pause:
             paused_ = true;
@@ -186,14 +186,14 @@ void WebHost::showVolume() {
 }
 
 void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
-    screen_ = &view.screen;
+    view_ = &view;
     const WallTime wall = wallClock();
-    const bool frameWaiting = shown_.frameWaiting(view.screen, wall);
-    if (wall >= nextService_ || frameWaiting) serve(view, wall);
+    if (wall >= nextService_) serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);
     if (due - wall >= kYieldAhead) sleepUntil(view, due);
     if (halted()) waitWhileHalted(view);
     keys_.takeTyped(typedKeys);
+    view_ = nullptr;
 }
 
 void WebHost::serve(const HostView& view, WallTime wall) {
@@ -201,7 +201,7 @@ void WebHost::serve(const HostView& view, WallTime wall) {
     if (webSwitchOffRequested()) throw PowerOff{};
     keys_.repeat(wall, view.keyQueueEmpty);
     sound_.catchUp(view.now);
-    showIfDue(view.screen, wall);
+    showIfDue(view, wall);
 }
 
 // Gives the browser its turn until machine time is due, serving the page meanwhile.
@@ -221,14 +221,17 @@ void WebHost::waitWhileHalted(const HostView& view) {
     while (halted()) {
         emscripten_sleep(kHaltedWakeMs);
         if (webSwitchOffRequested()) throw PowerOff{};
-        if (!hidden_) showIfDue(view.screen, wallClock());
+        if (!hidden_) showIfDue(view, wallClock());
     }
     sound_.setPaused(false);
     pacer_.restart();
 }
 
-// Hands a changed picture to the canvas at most once a display frame.
-void WebHost::showIfDue(const Screen& screen, WallTime wall) {
+// Hands a changed picture to the canvas at most once a display frame. The screen is asked for
+// only then: drawing the machine holds back is painted when someone looks.
+void WebHost::showIfDue(const HostView& view, WallTime wall) {
+    if (!shown_.frameDue(wall)) return;
+    const Screen& screen = view.screen();
     const std::optional<bool> cursor = shown_.toShow(screen, wall);
     if (!cursor) return;
     display_.show(screen, *cursor);

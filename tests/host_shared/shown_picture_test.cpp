@@ -21,7 +21,7 @@ struct ShownPictureTest : testing::Test {
 };
 
 TEST_F(ShownPictureTest, AnUnchangedScreenIsNotShownAgain) {
-    EXPECT_FALSE(shown.frameWaiting(screen, 2 * kFrame));
+    EXPECT_TRUE(shown.frameDue(2 * kFrame));
     EXPECT_FALSE(shown.toShow(screen, 2 * kFrame));
 }
 
@@ -33,9 +33,9 @@ void draw(Screen& screen, int colour) {
 
 TEST_F(ShownPictureTest, AChangeWaitsForTheNextFrame) {
     draw(screen, 4);
-    EXPECT_FALSE(shown.frameWaiting(screen, kFrame / 2));
+    EXPECT_FALSE(shown.frameDue(kFrame / 2));
     EXPECT_FALSE(shown.toShow(screen, kFrame / 2));
-    EXPECT_TRUE(shown.frameWaiting(screen, kFrame));
+    EXPECT_TRUE(shown.frameDue(kFrame));
     EXPECT_EQ(shown.toShow(screen, kFrame), false);
 }
 
@@ -43,8 +43,7 @@ TEST_F(ShownPictureTest, TheSamePictureDrawnAgainIsNotShown) {
     draw(screen, 4);
     draw(screen, 0);
     EXPECT_FALSE(shown.toShow(screen, kFrame));
-    // Asked once, the redrawn picture no longer counts as waiting.
-    EXPECT_FALSE(shown.frameWaiting(screen, kFrame));
+    EXPECT_FALSE(shown.toShow(screen, 2 * kFrame));
 }
 
 TEST_F(ShownPictureTest, ARedrawShowsTheSamePictureAnew) {

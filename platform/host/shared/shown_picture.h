@@ -9,14 +9,12 @@
 
 namespace sk {
 
-// What a host last showed of the screen, so that it shows a picture only when it has changed,
+// What the page last showed of the screen, so that it shows a picture only when it has changed,
 // and at most once a display frame: a change waits at most one frame.
 class ShownPicture {
   public:
-    // Whether the screen has changed since it was last shown and a frame is due at `wall`.
-    bool frameWaiting(const Screen& screen, WallTime wall) const {
-        return wall >= nextFrame_ && screen.version() != version_;
-    }
+    // Whether a display frame is due at `wall`.
+    bool frameDue(WallTime wall) const { return wall >= nextFrame_; }
     // The cursor to show with the screen at `wall` when the picture is to be shown now; nothing
     // when it is unchanged or no frame is due yet.
     std::optional<bool> toShow(const Screen& screen, WallTime wall);
