@@ -116,6 +116,9 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     WindowState state;
     int code = kExitNormal;
     bool switchedOff = false;
+    // Outlives the window's own watch: a stop signal that comes once the game has ended, while
+    // the program finishes, has nothing left to stop and must not kill it half way.
+    const StopSignals signalsWhileEnding;
     {
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);

@@ -88,7 +88,7 @@ def main():
             name = "%s at %.3f s, %s" % (phase, delay, signal.Signals(signum).name)
             print("%s: exit %d, file %r" % (name, code, content))
             if code != 0:
-                failures.append("%s: exit code %d" % (name, code))
+                failures.append("%s: exit code %d, standard error: %s" % (name, code, errors.strip()))
             if "terminate" in errors or "Abort" in errors:
                 failures.append("%s: %s" % (name, errors.strip()))
             if content != expected:
