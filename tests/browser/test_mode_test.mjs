@@ -25,7 +25,7 @@ const tours = [
   // The README's tour: title, menu and a round of each minigame, sound off.
   { name: 'docs tour', keys: 'docs/tour.keys', shots: times(100, 34100, 200) },
   // Every minigame at level 3 with sound on, ending on the credits.
-  { name: 'eight games with sound', keys: 'tests/data/eight-games.keys', shots: times(100, 134000, 500) },
+  { name: 'eight games with sound', keys: 'tests/data/eight-games.keys', shots: times(100, 136000, 500) },
 ];
 
 for (const tour of tours) {

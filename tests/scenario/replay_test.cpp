@@ -9,8 +9,8 @@
 namespace sk::test {
 namespace {
 
-// The tour's last key comes at 134.1 s; a screenshot every 9 s sees every round.
-constexpr int kTourMs = 134100;
+// The tour's last key comes at 136.5 s; a screenshot every 9 s sees every round.
+constexpr int kTourMs = 136500;
 constexpr int kScreenshotEveryMs = 9000;
 
 struct TourRun {
