@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/host/shared/sound_queue.h"
@@ -20,24 +21,17 @@ void queueSilence(SDL_AudioDeviceID device, int samples) {
 
 }  // namespace
 
-SdlSound::SdlSound(Speaker& speaker, const SoundSettings& settings) : volume_(settings.volume) {
-    if (!open()) {
-        std::cerr << "skordavane: no sound device (" << SDL_GetError() << "); running silent\n";
-        return;
-    }
-    played_.emplace(speaker, settings.speaker, volume_);
-    SDL_PauseAudioDevice(device_, 0);
-}
+SdlSound::SdlSound(Speaker& speaker, const SoundSettings& settings)
+    : speaker_(speaker), volume_(settings.volume), played_(speaker, settings.speaker, volume_) {}
 
 SdlSound::~SdlSound() {
-    if (!device_) return;
-    played_.reset();
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    close();
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSound::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!initialised_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    initialised_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = ToneSynth::kSampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -45,19 +39,42 @@ bool SdlSound::open() {
     wanted.samples = kDeviceBufferSamples;
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (device_ == 0) return false;
     deviceBuffer_ = obtained.samples;
+    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
     return true;
 }
 
-void SdlSound::catchUp(MachineTime now) {
+void SdlSound::close() {
     if (!device_) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+bool SdlSound::deviceWanted(MachineTime now, bool sounding) {
+    const bool drained = !device_ || SDL_GetQueuedAudioSize(device_) == 0;
+    if (!demand_.wanted(now, sounding, drained)) {
+        close();
+        return false;
+    }
+    if (device_ || unavailable_) return device_ != 0;
+    if (open()) return true;
+    std::cerr << "skordavane: no sound device (" << SDL_GetError() << "); running silent\n";
+    unavailable_ = true;
+    return false;
+}
+
+void SdlSound::catchUp(MachineTime now) {
     samples_.clear();
-    played_->renderUntil(now, samples_);
-    if (samples_.empty()) return;
+    played_.renderUntil(now, samples_);
+    const bool sounding = speaker_.busyUntil() > now ||
+                          std::any_of(samples_.begin(), samples_.end(), [](auto s) { return s; });
+    if (!deviceWanted(now, sounding) || samples_.empty()) return;
+    queue();
+}
+
+// The new samples join the device's queue, kept near its planned length.
+void SdlSound::queue() {
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t));
     const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()), deviceBuffer_);
     if (plan.silenceFirst > 0) queueSilence(device_, plan.silenceFirst);
@@ -67,6 +84,7 @@ void SdlSound::catchUp(MachineTime now) {
 }
 
 void SdlSound::setPaused(bool paused) {
+    paused_ = paused;
     if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 

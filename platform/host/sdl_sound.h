@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "platform/host/shared/device_demand.h"
 #include "platform/host/shared/played_sound.h"
 #include "platform/host/shared/sound_settings.h"
 #include "platform/machine_time.h"
@@ -14,7 +14,9 @@ namespace sk {
 // The speaker on the sound device: 48 kHz mono from the tone synthesis, queued from the
 // machine's thread as machine time moves on, so that the sound follows the picture at a fixed,
 // small delay (the device buffer and a 10 ms margin), through the chosen speaker and at the
-// player's volume. Without a device it runs silent and says so once.
+// player's volume. The device is open only while there is sound to play (DeviceDemand), so
+// that the start of the window and the quiet screens leave it alone. Without a device it runs
+// silent and says so once.
 class SdlSound {
   public:
     SdlSound(Speaker& speaker, const SoundSettings& settings);
@@ -30,12 +32,21 @@ class SdlSound {
     Volume& volume() { return volume_; }
 
   private:
+    // Opens or closes the device as DeviceDemand asks; returns whether it is open.
+    bool deviceWanted(MachineTime now, bool sounding);
     bool open();
+    void close();
+    void queue();
 
+    Speaker& speaker_;
     std::uint32_t device_ = 0;
+    bool initialised_ = false;  // the audio subsystem, kept from the first sound on
+    bool unavailable_ = false;  // no device could be opened: silent for good
+    bool paused_ = false;
     int deviceBuffer_ = 0;  // samples
     Volume volume_;         // kept even without a device, so that the keys still answer
-    std::optional<PlayedSound> played_;
+    PlayedSound played_;
+    DeviceDemand demand_;
     std::vector<std::int16_t> samples_;
 };
 
