@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/screen.h"
@@ -19,9 +18,13 @@ struct DrawCommand {
     // of the two radii. Character: row, column, code, background.
     int a = 0, b = 0, c = 0, d = 0;
     const SpriteProgram* sprite = nullptr;
-    // Compared as a whole, without a branch per field: the memo compares every command.
+    // Compared without a branch per field, the memo compares every command; field by field, as
+    // the command was just written, so that each read finds its own write.
     bool operator==(const DrawCommand& other) const {
-        return std::memcmp(this, &other, sizeof *this) == 0;
+        const auto differs =
+            (static_cast<std::int32_t>(kind) ^ static_cast<std::int32_t>(other.kind)) |
+            (colour ^ other.colour) | (a ^ other.a) | (b ^ other.b) | (c ^ other.c) | (d ^ other.d);
+        return (differs == 0) & (sprite == other.sprite);
     }
 };
 static_assert(std::has_unique_object_representations_v<DrawCommand>);

@@ -68,8 +68,10 @@ class Screen {
     std::string rowText(int row) const;
 
     int cursorRow = 1;
-    int cursorColumn = 1;
+    // Not beside the row: printing moves the column on character by character, and a read of
+    // row and column together would stall on that fresh write before every character.
     int foreground = 7;
+    int cursorColumn = 1;
     int background = 0;
     int graphicsX = 0;
     int graphicsY = 0;
