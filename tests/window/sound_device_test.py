@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The window's sound reaches the sound device sample for sample (run under xvfb-run): SDL's disk
+driver writes what the device plays to a file, and its sound, silence left aside, equals the
+--audio-out recording of the same run. The device opens only at the first tone, so silence
+before it may be missing, never a sample of sound.
+"""
+import array
+import os
+import subprocess
+import sys
+import tempfile
+
+# Sound on, the title's tune, the menu.
+KEYS = "clock 12:00:00\n100 y\n+20 Enter\n2000 Enter\n"
+
+
+def sound_of(samples):
+    return [s for s in samples if s]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: sound_device_test.py SKORDAVANE_BINARY", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory() as work:
+        keys = os.path.join(work, "run.keys")
+        with open(keys, "w") as file:
+            file.write(KEYS)
+        played = os.path.join(work, "played.raw")
+        recording = os.path.join(work, "recording.wav")
+        environment = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=played,
+                           XDG_CONFIG_HOME=os.path.join(work, "config"),
+                           XDG_DATA_HOME=os.path.join(work, "data"))
+        subprocess.run([sys.argv[1], "--keys", keys, "--stop-at", "5000", "--score-file",
+                        os.path.join(work, "SPSav.dat"), "--audio-out", recording],
+                       env=environment, check=True, stderr=subprocess.DEVNULL)
+        with open(played, "rb") as file:
+            device = sound_of(array.array("h", file.read()))
+        with open(recording, "rb") as file:
+            recorded = sound_of(array.array("h", file.read()[44:]))
+    print("sound samples: %d played, %d recorded" % (len(device), len(recorded)))
+    if not recorded or device != recorded:
+        print("FAILED: the device did not play the recorded sound")
+        return 1
+    return 0
+
+
+sys.exit(main())
