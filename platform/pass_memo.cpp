@@ -5,9 +5,13 @@ namespace sk {
 void PassMemo::diverge() {
     if (!repeating_) return;
     // From here this pass is a new one: bring the screen up to date, then draw as usual.
+    keepMatchedAsDrawn();
+    repeating_ = false;
+}
+
+void PassMemo::keepMatchedAsDrawn() {
     paintHeldBack();
     current_.assign(previous_.begin(), previous_.begin() + static_cast<long>(matched_));
-    repeating_ = false;
 }
 
 void PassMemo::drawn(const DrawCommand& command, const DrawResult& result) {
@@ -34,8 +38,7 @@ void PassMemo::passEnded() {
     } else {
         if (repeating_) {
             // The pass stopped short of the previous one: what it drew is a pass of its own.
-            paintHeldBack();
-            current_.assign(previous_.begin(), previous_.begin() + static_cast<long>(matched_));
+            keepMatchedAsDrawn();
         }
         previous_.swap(current_);
         if (overlong_) previous_.clear();

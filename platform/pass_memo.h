@@ -40,6 +40,8 @@ class PassMemo {
   private:
     // This pass is not a repeat (any more): the screen is brought up to date.
     void diverge();
+    // The commands matched so far become this pass's own, painted on the screen.
+    void keepMatchedAsDrawn();
 
     struct Entry {
         DrawCommand command;
