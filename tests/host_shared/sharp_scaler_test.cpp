@@ -85,7 +85,8 @@ TEST(SharpScaler, MakesThePictureTheGraphicsCardWould) {
         {ScreenMode::Mode13, {960, 720}, false},  {ScreenMode::Mode13, {1600, 1200}, false},
         {ScreenMode::Mode13, {700, 500}, false},  {ScreenMode::Text, {960, 720}, false},
         {ScreenMode::Mode12, {1024, 768}, false}, {ScreenMode::Mode12, {400, 300}, false},
-        {ScreenMode::Mode13, {1280, 960}, true},
+        {ScreenMode::Mode13, {1280, 960}, true},  {ScreenMode::Mode13, {640, 480}, false},
+        {ScreenMode::Mode12, {640, 480}, false},  {ScreenMode::Mode13, {963, 722}, false},
     };
     for (const auto& c : cases) {
         const ModeGeometry& mode = geometryOf(c.mode);

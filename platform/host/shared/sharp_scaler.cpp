@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sk {
 
 namespace {
@@ -18,6 +22,38 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     const std::uint32_t alphaGreen =
         ((a >> 8 & kLanes) * keep + (b >> 8 & kLanes) * weight + kHalf) & ~kLanes;
     return redBlue | alphaGreen;
+}
+
+// Each pixel of `row` `Factor` times over: the whole-number enlargement, in a loop the
+// compiler can keep tight.
+template <int Factor>
+void repeatEach(const std::uint32_t* row, int width, std::uint32_t* out) {
+    for (int x = 0; x < width; ++x) {
+        for (int i = 0; i < Factor; ++i) out[x * Factor + i] = row[x];
+    }
+}
+
+#if defined(__SSE2__)
+// Tripled, the compiler's own loop stores a pixel at a time: four pixels make three stores of
+// four here. The 320-pixel screens in a 960-pixel-wide picture take this way.
+template <>
+void repeatEach<3>(const std::uint32_t* row, int width, std::uint32_t* out) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4, out += 12) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(four, 0x40));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_shuffle_epi32(four, 0xA5));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_shuffle_epi32(four, 0xFE));
+    }
+    for (; x < width; ++x, out += 3) out[0] = out[1] = out[2] = row[x];
+}
+#endif
+
+// Row b mixed into row a pixel by pixel, `weight` 256ths of the way; the rows never overlap,
+// so that the compiler may mix several pixels at once.
+void blendRows(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+               std::uint32_t weight, int width, std::uint32_t* __restrict out) {
+    for (int x = 0; x < width; ++x) out[x] = blend(a[x], b[x], weight);
 }
 
 }  // namespace
@@ -53,10 +89,26 @@ void SharpScaler::configure(PixelSize screen, const PictureLayout& layout) {
     layout_ = layout;
     columns_ = runs(screen.width, layout.factorX, layout.picture.width);
     rows_ = runs(screen.height, layout.factorY, layout.picture.height);
+    // Not reduced across, each pixel is simply repeated; then a loop of its own is faster.
+    const bool repeatsOnly = layout.picture.width == screen.width * layout.factorX;
+    repeatAcross_ = repeatsOnly ? layout.factorX : 0;
     mixed_.resize(static_cast<std::size_t>(screen.width));
 }
 
 void SharpScaler::widenRow(const std::uint32_t* row, std::uint32_t* out) const {
+    switch (repeatAcross_) {
+        case 1:
+            std::memcpy(out, row, static_cast<std::size_t>(screen_.width) * sizeof(*out));
+            return;
+        case 2:
+            return repeatEach<2>(row, screen_.width, out);
+        case 3:
+            return repeatEach<3>(row, screen_.width, out);
+        case 4:
+            return repeatEach<4>(row, screen_.width, out);
+        default:
+            break;
+    }
     for (const Run& run : columns_) {
         const std::uint32_t pixel =
             run.weight == 0 ? row[run.first] : blend(row[run.first], row[run.second], run.weight);
@@ -73,9 +125,7 @@ void SharpScaler::scaleRun(const Run& run, const std::uint32_t* pixels, int pitc
         // Blending at the screen's width and then widening makes the same picture for a
         // fraction of the work.
         const std::uint32_t* second = pixels + static_cast<std::size_t>(run.second) * pitch;
-        for (int x = 0; x < screen_.width; ++x) {
-            mixed_[x] = blend(first[x], second[x], run.weight);
-        }
+        blendRows(first, second, run.weight, screen_.width, mixed_.data());
         source = mixed_.data();
     }
     widenRow(source, out);

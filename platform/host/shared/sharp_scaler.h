@@ -53,6 +53,7 @@ class SharpScaler {
     PixelSize screen_;
     PictureLayout layout_;
     std::vector<Run> columns_, rows_;
+    int repeatAcross_ = 0;  // the whole-number factor across, when the rows are not reduced
     std::vector<std::uint32_t> mixed_;  // two screen rows blended
 };
 
