@@ -62,6 +62,7 @@ class SdlDisplay {
     WallTime framePeriod() const { return framePeriod_; }
     // Reads the refresh rate again (the window moved to another display).
     void readRefreshRate();
+    SDL_Window* window() const { return window_.get(); }
 
   private:
     // A texture that is remade when the size it must have changes.

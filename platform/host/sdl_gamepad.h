@@ -47,6 +47,7 @@ class Gamepads {
 
     // Follows controllers coming and going, and returns what the event means to the game.
     std::vector<PadKeyChange> handle(const SDL_Event& event);
+    bool anyOpen() const { return !open_.empty(); }
 
   private:
     bool available_ = false;

@@ -11,6 +11,7 @@
 #include "platform/host/sdl_gamepad.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/host/sdl_sound.h"
+#include "platform/host/sdl_window_events.h"
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/key_input.h"
 #include "platform/host/shared/pacer.h"
@@ -47,6 +48,7 @@ class SdlHost final : public Host {
     SdlHost(const WindowOptions& options, Speaker& speaker, WindowState& state)
         : speaker_(speaker),
           display_(options, state),
+          events_(display_.window()),
           sound_(speaker, options.sound),
           state_(state),
           screenshotFolder_(options.screenshotFolder) {
@@ -56,8 +58,7 @@ class SdlHost final : public Host {
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
 
   private:
-    // `pumped`: the window's events were read just now, so that they need not be asked again.
-    void serve(const HostView& view, WallTime wall, bool pumped = false);
+    void serve(const HostView& view, WallTime wall);
     void waitForFrame(const HostView& view, WallTime due);
     bool waitForEvent(WallTime until);
     void feedSound(const HostView& view, WallTime wall);
@@ -81,6 +82,7 @@ class SdlHost final : public Host {
     SdlLibrary library_;
     StopSignals signals_;
     SdlDisplay display_;
+    WindowEvents events_;
     SdlSound sound_;
     Gamepads gamepads_;
     WindowState& state_;
@@ -107,9 +109,9 @@ void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKe
 }
 
 // Once a display frame: events, key repeats, sound and the picture.
-void SdlHost::serve(const HostView& view, WallTime wall, bool pumped) {
+void SdlHost::serve(const HostView& view, WallTime wall) {
     if (signals_.take()) close();
-    if (!pumped) pumpEvents(wall);
+    pumpEvents(wall);
     keys_.repeat(wall, view.keyQueueEmpty);
     feedSound(view, wall);
     show(view, wall);
@@ -122,9 +124,8 @@ void SdlHost::waitForFrame(const HostView& view, WallTime due) {
     while (wall < due && !halted()) {
         const bool typed = waitForEvent(std::min({due, nextFrame_, nextSound_}));
         wall = wallClock();
-        // The wait has just read the events.
         if (wall >= nextFrame_)
-            serve(view, wall, true);
+            serve(view, wall);
         else if (wall >= nextSound_)
             feedSound(view, wall);
         if (typed || wall < nextFrame_) return;
@@ -143,11 +144,8 @@ void SdlHost::feedSound(const HostView& view, WallTime wall) {
 
 // Waits for an event until wall time `until`; handles what comes. Returns whether keys arrived.
 bool SdlHost::waitForEvent(WallTime until) {
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, millisecondsUntil(until, wallClock()))) return false;
-    const WallTime wall = wallClock();
-    handle(event, wall);
-    handleQueued(wall);
+    if (!events_.wait(millisecondsUntil(until, wallClock()), gamepads_.anyOpen())) return false;
+    handleQueued(wallClock());
     return keys_.hasTyped();
 }
 
@@ -156,8 +154,7 @@ bool SdlHost::waitForEvent(WallTime until) {
 void SdlHost::waitWhilePaused(const HostView& view) {
     sound_.setPaused(true);
     while (halted()) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kPausedWakeMs)) handle(event, wallClock());
+        if (events_.wait(kPausedWakeMs, gamepads_.anyOpen())) handleQueued(wallClock());
         if (signals_.take()) close();
         minimised_ = minimised_ && display_.minimised();
         if (!minimised_) show(view, wallClock());
@@ -177,7 +174,7 @@ void SdlHost::show(const HostView& view, WallTime wall) {
 }
 
 void SdlHost::pumpEvents(WallTime wall) {
-    SDL_PumpEvents();
+    events_.read(gamepads_.anyOpen());
     handleQueued(wall);
 }
 
