@@ -1,5 +1,7 @@
 #include "platform/draw_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/raster.h"
@@ -8,12 +10,41 @@ namespace sk {
 
 namespace {
 
+// The rectangle with these corners, in either order.
+PixelBox spanning(int x1, int y1, int x2, int y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+PixelBox joined(const PixelBox& a, const PixelBox& b) {
+    if (a.right < a.left) return b;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// An ellipse's outline reaches its radii, rounded as it is drawn, and no further.
+PixelBox ellipseExtent(int cx, int cy, float radiusX, float radiusY) {
+    const double rx = std::fabs(radiusX), ry = std::fabs(radiusY);
+    if (!(rx <= 4096 && ry <= 4096)) return {};
+    const int reachX = static_cast<int>(std::lround(rx)),
+              reachY = static_cast<int>(std::lround(ry));
+    return {cx - reachX, cy - reachY, cx + reachX, cy + reachY};
+}
+
+PixelBox cellExtent(const Screen& screen, int row, int column) {
+    const ModeGeometry& g = screen.geometry();
+    return {(column - 1) * g.cellWidth, (row - 1) * g.cellHeight, column * g.cellWidth - 1,
+            row * g.cellHeight - 1};
+}
+
 DrawResult drawSprite(Screen& screen, const DrawCommand& command, SpriteTrace& trace) {
     traceSprite(*command.sprite, command.a, command.b, command.colour, trace);
     long written = 0;
-    for (const auto& s : trace.segments)
+    PixelBox extent;
+    for (const auto& s : trace.segments) {
         written += drawSegment(screen, s.x1, s.y1, s.x2, s.y2, s.colour);
-    return {written, trace.endX, trace.endY, trace.endColour};
+        extent = joined(extent, spanning(s.x1, s.y1, s.x2, s.y2));
+    }
+    return {written, trace.endX, trace.endY, trace.endColour, extent};
 }
 
 }  // namespace
@@ -34,23 +65,58 @@ DrawResult drawCommand(Screen& screen, const DrawCommand& command, SpriteTrace& 
     const int a = command.a, b = command.b, c = command.c, d = command.d;
     switch (command.kind) {
         case DrawCommand::Kind::Point:
-            return {screen.setPixel(a, b, command.colour) ? 1 : 0};
+            return {screen.setPixel(a, b, command.colour) ? 1 : 0, 0, 0, 0, {a, b, a, b}};
         case DrawCommand::Kind::Segment:
-            return {drawSegment(screen, a, b, c, d, command.colour)};
+            return {drawSegment(screen, a, b, c, d, command.colour), 0, 0, 0, spanning(a, b, c, d)};
         case DrawCommand::Kind::Box:
-            return {drawBox(screen, a, b, c, d, command.colour)};
+            return {drawBox(screen, a, b, c, d, command.colour), 0, 0, 0, spanning(a, b, c, d)};
         case DrawCommand::Kind::FilledBox:
-            return {drawFilledBox(screen, a, b, c, d, command.colour)};
-        case DrawCommand::Kind::Ellipse:
-            return {
-                drawEllipse(screen, a, b, radiusFromBits(c), radiusFromBits(d), command.colour)};
+            return {drawFilledBox(screen, a, b, c, d, command.colour), 0, 0, 0,
+                    spanning(a, b, c, d)};
+        case DrawCommand::Kind::Ellipse: {
+            const float rx = radiusFromBits(c), ry = radiusFromBits(d);
+            return {drawEllipse(screen, a, b, rx, ry, command.colour), 0, 0, 0,
+                    ellipseExtent(a, b, rx, ry)};
+        }
         case DrawCommand::Kind::Sprite:
             return drawSprite(screen, command, trace);
         case DrawCommand::Kind::Character:
             screen.drawCharacter(a, b, static_cast<unsigned char>(c), command.colour, d);
-            return {};
+            return {0, 0, 0, 0, cellExtent(screen, a, b)};
     }
     return {};
+}
+
+int filledRectangles(const DrawCommand& command, PixelBox (&out)[4]) {
+    const PixelBox box = spanning(command.a, command.b, command.c, command.d);
+    switch (command.kind) {
+        case DrawCommand::Kind::Segment:
+            if (command.a != command.c && command.b != command.d) return 0;
+            [[fallthrough]];
+        case DrawCommand::Kind::FilledBox:
+            out[0] = box;
+            return 1;
+        case DrawCommand::Kind::Box: {
+            // The sides as drawBox fills them.
+            const int x1 = box.left, y1 = box.top, x2 = box.right, y2 = box.bottom;
+            int count = 0;
+            out[count++] = {x1, y1, x2, y1};
+            if (y2 != y1) out[count++] = {x1, y2, x2, y2};
+            if (y2 - y1 > 1) {
+                out[count++] = {x1, y1 + 1, x1, y2 - 1};
+                if (x2 != x1) out[count++] = {x2, y1 + 1, x2, y2 - 1};
+            }
+            return count;
+        }
+        default:
+            return 0;
+    }
+}
+
+int coveringBoxes(const DrawCommand& command, const DrawResult& result, PixelBox (&out)[4]) {
+    if (const int count = filledRectangles(command, out)) return count;
+    out[0] = result.extent;
+    return 1;
 }
 
 }  // namespace sk

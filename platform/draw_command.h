@@ -29,12 +29,26 @@ struct DrawCommand {
 };
 static_assert(std::has_unique_object_representations_v<DrawCommand>);
 
-// What drawing a command did: the pixels written and, for a sprite, where the graphics cursor
-// and the drawing colour end.
+// A rectangle of pixels, corners included; empty when right < left.
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// What drawing a command did: the pixels written, the rectangle they lie in (it may reach
+// beyond the screen) and, for a sprite, where the graphics cursor and the drawing colour end.
 struct DrawResult {
     long written = 0;
     int endX = 0, endY = 0, endColour = 0;
+    PixelBox extent;
 };
+
+// The rectangles a command fills, when it is made of filled rectangles alone (a box, the sides
+// of its outline, a level or upright line), in the order it fills them; they never overlap.
+// Returns how many of `out` it filled: 0 for any other command.
+int filledRectangles(const DrawCommand& command, PixelBox (&out)[4]);
+// Rectangles that together hold every pixel a command drew: its filled rectangles, or else its
+// extent. Returns how many of `out` it filled.
+int coveringBoxes(const DrawCommand& command, const DrawResult& result, PixelBox (&out)[4]);
 
 // The bits of a radius as a command keeps them, and back.
 int radiusBits(float radius);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/draw_command.h"
+#include "platform/touched_tiles.h"
 
 namespace sk {
 
@@ -12,7 +13,9 @@ namespace sk {
 // that repeats the previous one command for command, drawn over what that one left, changes
 // nothing: the memo holds such commands back instead of drawing them. While a pass still
 // repeats, the screen is behind by the commands held back so far; they are painted the moment
-// anything may look at the screen, and as soon as the pass turns out different.
+// anything may look at the screen, and as soon as the pass turns out different. Of those, only
+// the ones that would show are painted: a command shows only where the rest of the previous
+// pass drew over it, or where it meets one painted since.
 class PassMemo {
   public:
     // Disabled, every command is drawn at once (the plain path, kept for comparison).
@@ -42,11 +45,19 @@ class PassMemo {
     void diverge();
     // The commands matched so far become this pass's own, painted on the screen.
     void keepMatchedAsDrawn();
-
+    // Clears `tiles` and adds where the previous pass drew from its command `from` on.
+    void previousPassFrom(std::size_t from, TouchedTiles& tiles) const;
     struct Entry {
         DrawCommand command;
         DrawResult result;
     };
+
+    // Paints the parts of a held-back command that show.
+    void paintWhereItShows(const Entry& held);
+    bool shows(const PixelBox& box) const;
+    // `box` was painted.
+    void paint(const PixelBox& box);
+
     // Passes longer than this are not compared: the game's passes are a few dozen commands.
     static constexpr std::size_t kLongestPass = 4096;
 
@@ -58,6 +69,9 @@ class PassMemo {
     std::size_t painted_ = 0;      // of those, the ones painted already
     bool repeating_ = false;       // every command of this pass so far equals the previous's
     bool overlong_ = false;
+    TouchedTiles overwritten_;   // where the previous pass drew after the commands matched
+    TouchedTiles paintedTiles_;  // where this pass painted held-back commands
+    bool paintedAny_ = false;
     SpriteTrace trace_;
 };
 

@@ -64,6 +64,60 @@ TEST(PassMemo, TheScreenInTheMiddleOfAHeldBackPassIsThePlainPathsAfterEveryComma
     }
 }
 
+// Passes as the arena draws them: the scenery alone, then now and then the scenery with more
+// drawn after it: a figure that crosses the long upright side of the box, a line into the
+// filled box, a circle over another, a box over the bottom side. Only some of the held-back
+// commands show when a pass differs; the screen must still be the plain path's wherever one
+// looks.
+using PassStep = void (*)(Machine&, int);
+const PassStep kScenery[] = {
+    [](Machine& m, int) { m.line(5, 5, 315, 160, 15, LineKind::Box); },
+    [](Machine& m, int) { m.line(5, 5, 5, 160, 15, LineKind::Segment); },
+    [](Machine& m, int) { m.line(100, 100, 140, 130, 2, LineKind::FilledBox); },
+    [](Machine& m, int) { m.drawSpriteAt(28, 50, kFigure); },
+    [](Machine& m, int) { m.circle(200, 80, 12, 9); },
+    [](Machine& m, int) {
+        m.locate(22, 2);
+        m.printText("A:", LineEnd::Newline);
+    },
+};
+const PassStep kMore[] = {
+    [](Machine& m, int pass) {
+        m.drawSpriteAt(static_cast<float>(pass % 12), static_cast<float>(20 + pass * 3 % 140),
+                       kFigure);
+    },
+    [](Machine& m, int pass) {
+        m.line(110, 90, static_cast<float>(120 + pass % 12), 140, 14, LineKind::Segment);
+    },
+    [](Machine& m, int pass) { m.circle(static_cast<float>(190 + pass % 12), 85, 10, 4); },
+    [](Machine& m, int) { m.line(0, 158, 320, 162, 3, LineKind::Box); },
+};
+
+TEST(PassMemo, PassesThatDifferOnlyAfterTheirStartShowThePlainPathsScreenWhereverOneLooks) {
+    // Looks after every command, now and then, and only between passes.
+    for (const int every : {1, 3, 7, 0}) {
+        Drawn plain(false), held(true);
+        long steps = 0;
+        auto step = [&](PassStep draw, int pass) {
+            draw(plain.machine, pass);
+            draw(held.machine, pass);
+            if (every == 0 || ++steps % every != 0) return;
+            ASSERT_TRUE(plain.machine.screen().pixels() == held.machine.screen().pixels())
+                << "pass " << pass << ", a look every " << every << " commands";
+        };
+        for (int pass = 0; pass < 60; ++pass) {
+            for (const PassStep draw : kScenery) step(draw, pass);
+            if (pass % 3 == 1 || pass % 7 == 0) {
+                for (const PassStep draw : kMore) step(draw, pass);
+            }
+            plain.machine.pollKey();
+            held.machine.pollKey();
+            ASSERT_TRUE(plain.machine.screen().pixels() == held.machine.screen().pixels())
+                << "after pass " << pass << ", a look every " << every << " commands";
+        }
+    }
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
