@@ -37,14 +37,16 @@ var Skordavane = {
 
   // The picture: native pixels enlarged by whole numbers in the canvas, which sits on the
   // monitor's black at the picture's place; the page's compositor does the smooth reduction.
-  present(frame, width, height, x, y, pictureWidth, pictureHeight, factorX, factorY) {
+  // Rows first .. first + count - 1 of the screen changed: only they are drawn again.
+  present(frame, width, height, first, count, x, y, pictureWidth, pictureHeight, factorX, factorY) {
     const screen = $('screen');
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4);
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame + first * width * 4, width * count * 4);
     const source = this.canvasOf('source', width, height);
-    source.ctx.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+    source.ctx.putImageData(new ImageData(pixels.slice(), width, count), 0, first);
     const ctx = screen.getContext('2d', { alpha: false });
     ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(source.canvas, 0, 0, width * factorX, height * factorY);
+    ctx.drawImage(source.canvas, 0, first, width, count,
+                  0, first * factorY, width * factorX, count * factorY);
     const place = [x, y, pictureWidth, pictureHeight].join();
     if (place !== this.place) {
       this.place = place;

@@ -260,28 +260,6 @@ SDL_Texture* SdlDisplay::scaleOnGraphicsCard(const Screen& screen, bool withCurs
     return enlarged;
 }
 
-bool SdlDisplay::ShownCursor::operator==(const ShownCursor& other) const {
-    if (lit != other.lit) return false;
-    return !lit ||
-           (rows.first == other.rows.first && column == other.column && colour == other.colour);
-}
-
-bool SdlDisplay::cursorChanged(const Screen& screen, bool withCursor) {
-    ShownCursor now;
-    now.lit = withCursor && screen.mode() == ScreenMode::Text;
-    if (now.lit) {
-        now.rows = cursorRows(screen);
-        now.column = screen.cursorColumn;
-        now.colour = screen.foreground;
-    }
-    if (now == cursor_) return false;
-    // The rows it covered show the screen again, and the rows it covers now show it.
-    if (cursor_.lit) changed_.add(cursor_.rows.first, cursor_.rows.last);
-    if (now.lit) changed_.add(now.rows.first, now.rows.last);
-    cursor_ = now;
-    return true;
-}
-
 void SdlDisplay::redraw() {
     changed_.forget();
     wholeWindow_ = true;
@@ -290,9 +268,7 @@ void SdlDisplay::redraw() {
 bool SdlDisplay::show(const Screen& screen, bool withCursor) {
     if (coverPending_) setFullscreen(true);
     const bool wasWhole = wholeWindow_;
-    const bool rowsChanged = changed_.take(screen) > 0;
-    const bool cursorMoved = cursorChanged(screen, withCursor);
-    if (!rowsChanged && !cursorMoved && !wasWhole) return false;
+    if (changed_.take(screen, withCursor) == 0 && !wasWhole) return false;
     if (renderer_)
         showWithRenderer(screen, withCursor);
     else

@@ -70,21 +70,12 @@ class SdlDisplay {
         std::unique_ptr<SDL_Texture, SdlDeleter> texture;
         PixelSize size;
     };
-    // Where the text cursor was drawn, so that its rows are sent again when it moves or blinks.
-    struct ShownCursor {
-        bool lit = false;
-        RowSpan rows{0, -1};
-        int column = 0, colour = 0;
-        bool operator==(const ShownCursor& other) const;
-    };
-
     void openWindow(const WindowOptions& options);
     void setIcon(const std::vector<std::uint32_t>& icon);
     bool fullscreen() const;
     void setFullscreen(bool on);
     void coverDisplay(bool on);
     void openChosenRenderer();
-    bool cursorChanged(const Screen& screen, bool withCursor);
     SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
     SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
                                      const PictureLayout& layout);
@@ -109,7 +100,6 @@ class SdlDisplay {
     bool integerScaling_ = false;
     WallTime framePeriod_{};
     ChangedRows changed_;
-    ShownCursor cursor_;
     bool wholeWindow_ = true;
     PictureLayout imageLayout_;
     PixelSize imageScreen_;

@@ -10,11 +10,11 @@
 
 // What the page does for the game (page.js).
 EM_JS(void, webPresent,
-      (const std::uint32_t* frame, int width, int height, int x, int y, int pictureWidth,
-       int pictureHeight, int factorX, int factorY),
+      (const std::uint32_t* frame, int width, int height, int first, int count, int x, int y,
+       int pictureWidth, int pictureHeight, int factorX, int factorY),
       {
-          Skordavane.present(frame, width, height, x, y, pictureWidth, pictureHeight, factorX,
-                             factorY);
+          Skordavane.present(frame, width, height, first, count, x, y, pictureWidth, pictureHeight,
+                             factorX, factorY);
       });
 EM_JS(void, webOfferScreenshot, (const std::uint32_t* frame, int width, int height),
       { Skordavane.offerScreenshot(frame, width, height); });
@@ -38,12 +38,16 @@ PixelSize monitorDevicePixels() {
 
 }  // namespace
 
-void WebDisplay::paint(const Screen& screen, bool withCursor) {
+void WebDisplay::paint(const Screen& screen, bool withCursor, int first, int last) {
+    const int width = screen.width();
     frame_.resize(screen.pixels().size());
-    paintFrame(screen, withCursor, frame_.data(), screen.width());
-    // paintFrame gives 0xAARRGGBB; the canvas reads bytes red, green, blue, alpha.
-    for (auto& pixel : frame_) {
-        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    for (int y = first; y <= last; ++y) {
+        std::uint32_t* row = frame_.data() + static_cast<std::size_t>(y) * width;
+        paintRow(screen, withCursor, y, row);
+        // paintRow gives 0xAARRGGBB; the canvas reads bytes red, green, blue, alpha.
+        for (std::uint32_t* pixel = row; pixel != row + width; ++pixel) {
+            *pixel = (*pixel & 0xFF00FF00u) | (*pixel >> 16 & 0xFFu) | (*pixel & 0xFFu) << 16;
+        }
     }
 }
 
@@ -55,15 +59,24 @@ void WebDisplay::show(const Screen& screen, bool withCursor) {
     if (canvas != canvas_) {
         emscripten_set_canvas_element_size(kCanvas, canvas.width, canvas.height);
         canvas_ = canvas;
+        changed_.forget();
     }
-    paint(screen, withCursor);
+    if (changed_.take(screen, withCursor) == 0) return;
     const PictureRect& r = layout.picture;
-    webPresent(frame_.data(), screen.width(), screen.height(), r.x, r.y, r.width, r.height,
-               layout.factorX, layout.factorY);
+    // Each band of changed rows goes to the page on its own.
+    for (int first = 0; first < screen.height(); ++first) {
+        if (!changed_.changed(first)) continue;
+        int last = first;
+        while (last + 1 < screen.height() && changed_.changed(last + 1)) ++last;
+        paint(screen, withCursor, first, last);
+        webPresent(frame_.data(), screen.width(), screen.height(), first, last - first + 1, r.x,
+                   r.y, r.width, r.height, layout.factorX, layout.factorY);
+        first = last;
+    }
 }
 
 void WebDisplay::saveScreenshot(const Screen& screen) {
-    paint(screen, false);
+    paint(screen, false, 0, screen.height() - 1);
     webOfferScreenshot(frame_.data(), screen.width(), screen.height());
 }
 

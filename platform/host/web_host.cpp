@@ -66,6 +66,11 @@ class WebHost final : public Host {
     void sleepUntil(const HostView& view, WallTime due);
     void waitWhileHalted(const HostView& view);
     void showIfDue(const HostView& view, WallTime wall);
+    // The page lost its picture: the next one is shown whole.
+    void redraw() {
+        shown_.redraw();
+        display_.redraw();
+    }
     bool halted() const { return paused_ || hidden_; }
 
     WebDisplay display_;
@@ -120,14 +125,14 @@ EM_BOOL WebHost::onBlur(int, const EmscriptenFocusEvent*, void* host) {
 }
 
 EM_BOOL WebHost::onResize(int, const EmscriptenUiEvent*, void* host) {
-    static_cast<WebHost*>(host)->shown_.redraw();
+    static_cast<WebHost*>(host)->redraw();
     return EM_FALSE;
 }
 
 EM_BOOL WebHost::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* host) {
     auto& self = *static_cast<WebHost*>(host);
     self.hidden_ = event->hidden;
-    self.shown_.redraw();
+    self.redraw();
     return EM_FALSE;
 }
 

@@ -22,7 +22,7 @@ std::vector<int> differingRows(const std::vector<std::uint8_t>& before, const Sc
 }
 
 std::vector<int> takenRows(ChangedRows& changed, const Screen& screen) {
-    const int count = changed.take(screen);
+    const int count = changed.take(screen, false);
     std::vector<int> rows;
     for (int y = 0; y < screen.height(); ++y) {
         if (changed.changed(y)) rows.push_back(y);
@@ -70,27 +70,46 @@ TEST(ChangedRows, FindsExactlyTheRowsAFullCompareOfTheFrameFinds) {
 TEST(ChangedRows, AModeChangeOrAForgottenPictureSendsEveryRow) {
     Screen screen;
     ChangedRows changed;
-    changed.take(screen);
-    EXPECT_EQ(changed.take(screen), 0);
+    changed.take(screen, false);
+    EXPECT_EQ(changed.take(screen, false), 0);
     screen.setMode(ScreenMode::Mode12);
-    EXPECT_EQ(changed.take(screen), 480);
-    EXPECT_EQ(changed.take(screen), 0);
+    EXPECT_EQ(changed.take(screen, false), 480);
+    EXPECT_EQ(changed.take(screen, false), 0);
     changed.forget();
-    EXPECT_EQ(changed.take(screen), 480);
+    EXPECT_EQ(changed.take(screen, false), 480);
 }
 
 TEST(ChangedRows, RowsAddedByTheHostAreReportedWithTheChangedOnes) {
     Screen screen;
     ChangedRows changed;
-    changed.take(screen);
+    changed.take(screen, false);
     screen.fillRect(0, 10, 5, 10, 4);
     screen.touch();
-    changed.take(screen);
+    changed.take(screen, false);
     changed.add(398, 420);
     EXPECT_TRUE(changed.changed(10));
     EXPECT_TRUE(changed.changed(398));
     EXPECT_TRUE(changed.changed(399));
     EXPECT_FALSE(changed.changed(11));
+}
+
+TEST(ChangedRows, TheCursorsRowsChangeWhenItBlinksOrMoves) {
+    Screen screen;  // the text screen, 16 lines a cell: the cursor is its bottom two
+    ChangedRows changed;
+    changed.take(screen, true);
+    EXPECT_EQ(changed.take(screen, true), 0) << "lit as before";
+    EXPECT_EQ(changed.take(screen, false), 2) << "gone out";
+    EXPECT_TRUE(changed.changed(14));
+    EXPECT_TRUE(changed.changed(15));
+    EXPECT_EQ(changed.take(screen, true), 2) << "lit again";
+    screen.cursorRow = 3;
+    EXPECT_EQ(changed.take(screen, true), 4) << "moved: the rows it left and those it covers";
+    EXPECT_TRUE(changed.changed(15));
+    EXPECT_TRUE(changed.changed(46));
+    screen.cursorColumn = 9;
+    EXPECT_EQ(changed.take(screen, true), 2) << "along its row";
+    screen.setMode(ScreenMode::Mode13);
+    EXPECT_EQ(changed.take(screen, true), 200) << "no cursor on a graphics screen";
 }
 
 }  // namespace

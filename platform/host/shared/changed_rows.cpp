@@ -5,7 +5,35 @@
 
 namespace sk {
 
-int ChangedRows::take(const Screen& screen) {
+int ChangedRows::take(const Screen& screen, bool withCursor) {
+    const int count = takeScreen(screen);
+    if (!takeCursor(screen, withCursor)) return count;
+    return static_cast<int>(std::count(changed_.begin(), changed_.end(), 1));
+}
+
+bool ChangedRows::ShownCursor::operator==(const ShownCursor& other) const {
+    if (lit != other.lit) return false;
+    return !lit ||
+           (rows.first == other.rows.first && column == other.column && colour == other.colour);
+}
+
+bool ChangedRows::takeCursor(const Screen& screen, bool withCursor) {
+    ShownCursor now;
+    now.lit = withCursor && screen.mode() == ScreenMode::Text;
+    if (now.lit) {
+        now.rows = cursorRows(screen);
+        now.column = screen.cursorColumn;
+        now.colour = screen.foreground;
+    }
+    if (now == cursor_) return false;
+    // The rows it covered show the screen again, and the rows it covers now show it.
+    if (cursor_.lit) add(cursor_.rows.first, cursor_.rows.last);
+    if (now.lit) add(now.rows.first, now.rows.last);
+    cursor_ = now;
+    return true;
+}
+
+int ChangedRows::takeScreen(const Screen& screen) {
     const std::size_t width = static_cast<std::size_t>(screen.width());
     const auto height = static_cast<std::size_t>(screen.height());
     if (screen.mode() != mode_ || shown_.size() != width * height) {
