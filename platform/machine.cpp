@@ -281,11 +281,6 @@ std::string Machine::pollKey() {
 // ---------------------------------------------------------------------------------------------
 // Graphics
 
-DrawResult Machine::draw(const DrawCommand& command) {
-    if (const DrawResult* repeated = memo_.repeat(command)) return *repeated;
-    return drawNow(command);
-}
-
 DrawResult Machine::drawNow(const DrawCommand& command) {
     const DrawResult result = drawCommand(screen_, command, trace_);
     memo_.drawn(command, result);

@@ -129,7 +129,11 @@ class Machine {
     void waitUntil(MachineTime time);
     std::string waitForKey();
     std::string readLine(std::string_view prompt);
-    DrawResult draw(const DrawCommand& command);
+    // A command of a pass that repeats the previous one is not drawn again (pass_memo.h).
+    DrawResult draw(const DrawCommand& command) {
+        if (const DrawResult* repeated = memo_.repeat(command)) return *repeated;
+        return drawNow(command);
+    }
     DrawResult drawNow(const DrawCommand& command);
     void drawCharacter(unsigned char code);
     void putCharacter(unsigned char code);
