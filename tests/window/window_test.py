@@ -17,7 +17,9 @@ import time
 
 SKIP = 77
 STOP_AT_MS = 4000
-WALL_RANGE = (3.6, 4.6)
+# Four seconds of machine time, plus the start and the end: under the sanitizers, with OpenGL's
+# libraries to load, those alone have taken more than half a second on a busy machine.
+WALL_RANGE = (3.6, 5.0)
 TITLE = "Skordavane"
 WIDTH, HEIGHT = 960, 720          # the --scale 3 window, filling the virtual screen
 SOURCE_WIDTH, SOURCE_HEIGHT = 320, 200
