@@ -1,7 +1,6 @@
 #include "platform/draw_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/raster.h"
@@ -21,12 +20,9 @@ PixelBox joined(const PixelBox& a, const PixelBox& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-// An ellipse's outline reaches its radii, rounded as it is drawn, and no further.
 PixelBox ellipseExtent(int cx, int cy, float radiusX, float radiusY) {
-    const double rx = std::fabs(radiusX), ry = std::fabs(radiusY);
-    if (!(rx <= 4096 && ry <= 4096)) return {};
-    const int reachX = static_cast<int>(std::lround(rx)),
-              reachY = static_cast<int>(std::lround(ry));
+    int reachX = 0, reachY = 0;
+    if (!ellipseReach(radiusX, radiusY, reachX, reachY)) return {};
     return {cx - reachX, cy - reachY, cx + reachX, cy + reachY};
 }
 

@@ -65,11 +65,9 @@ void PassMemo::paintWhereItShows(const Entry& held) {
     PixelBox rectangles[4];
     const int count = filledRectangles(held.command, rectangles);
     if (count == 0) {
-        PixelBox covering[4];
-        coveringBoxes(held.command, held.result, covering);
-        if (!shows(covering[0])) return;
+        if (!shows(held.result.extent)) return;
         drawCommand(screen_, held.command, trace_);
-        paint(covering[0]);
+        paint(held.result.extent);
         return;
     }
     // A rectangle is painted a band of tiles at a time: a long upright line crossed by a figure

@@ -111,9 +111,18 @@ long drawFilledBox(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
     return screen.fillRect(x1, y1, x2, y2, colour);
 }
 
+bool ellipseReach(float radiusX, float radiusY, int& reachX, int& reachY) {
+    const double rx = std::fabs(radiusX), ry = std::fabs(radiusY);
+    if (rx > 4096 || ry > 4096) return false;
+    reachX = static_cast<int>(std::lround(rx));
+    reachY = static_cast<int>(std::lround(ry));
+    return true;
+}
+
 long drawEllipse(Screen& screen, int cx, int cy, float radiusX, float radiusY, int colour) {
     const double rx = std::fabs(radiusX), ry = std::fabs(radiusY);
-    if (rx > 4096 || ry > 4096) return 0;
+    int lastX = 0, lastY = 0;
+    if (!ellipseReach(radiusX, radiusY, lastX, lastY)) return 0;
     long written = 0;
     auto plotFour = [&](int dx, int dy) {
         written += screen.setPixel(cx + dx, cy + dy, colour);
@@ -123,12 +132,10 @@ long drawEllipse(Screen& screen, int cx, int cy, float radiusX, float radiusY, i
     };
     // Walk both axes so that steep and flat parts of the curve are both without gaps; a pixel
     // reached from both sides is simply written twice.
-    const int lastX = static_cast<int>(std::lround(rx));
     for (int dx = 0; dx <= lastX; ++dx) {
         const double f = rx == 0 ? 0 : std::min(1.0, static_cast<double>(dx) / rx);
         plotFour(dx, static_cast<int>(std::lround(ry * std::sqrt(1 - f * f))));
     }
-    const int lastY = static_cast<int>(std::lround(ry));
     for (int dy = 0; dy <= lastY; ++dy) {
         const double f = ry == 0 ? 0 : std::min(1.0, static_cast<double>(dy) / ry);
         plotFour(static_cast<int>(std::lround(rx * std::sqrt(1 - f * f))), dy);

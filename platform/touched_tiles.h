@@ -15,7 +15,7 @@ class TouchedTiles {
   public:
     static constexpr int kTileSize = 8;
 
-    // Nothing touched, on a screen of this size (at most 1024 pixels wide).
+    // Nothing touched, on a screen of this size.
     void clear(int width, int height);
 
     void add(const PixelBox& box) {
@@ -40,7 +40,9 @@ class TouchedTiles {
 
   private:
     static constexpr int kTileShift = 3;
-    // A row of tiles: a bit each, the first 64 columns in `low`.
+    static constexpr int kLastColumn = 127;
+    // A row of tiles: a bit each, the first 64 columns in `low`; columns beyond the 128th share
+    // the last bit, which keeps the tiles never smaller than what they hold.
     struct Row {
         std::uint64_t low = 0, high = 0;
     };
@@ -64,7 +66,8 @@ class TouchedTiles {
         const int left = std::max(box.left, 0), right = std::min(box.right, width_ - 1);
         const int top = std::max(box.top, 0), bottom = std::min(box.bottom, height_ - 1);
         if (left > right || top > bottom) return false;
-        const int first = left >> kTileShift, last = right >> kTileShift;
+        const int first = std::min(left >> kTileShift, kLastColumn);
+        const int last = std::min(right >> kTileShift, kLastColumn);
         span = {top >> kTileShift, bottom >> kTileShift, columnBits(first, last, 0),
                 columnBits(first, last, 64)};
         return true;
