@@ -190,6 +190,8 @@ var Skordavane = {
     again.addEventListener('click', () => this.start());
     box.append(again);
     box.hidden = false;
+    // Enter or Space starts the next game at once.
+    again.focus();
   },
 
   notice(text) {
@@ -199,6 +201,31 @@ var Skordavane = {
   },
 
   say(text) { $('message').textContent = text; },
+
+  // The page cannot play: says why and offers to load it all again.
+  failed(text, detail) {
+    if (this.state === 'failed') return;
+    this.state = 'failed';
+    const box = $('notice');
+    box.replaceChildren();
+    const line = document.createElement('div');
+    line.id = 'load-failure';
+    line.textContent = text;
+    box.append(line);
+    if (detail) {
+      const why = document.createElement('div');
+      why.className = 'detail';
+      why.textContent = String(detail);
+      box.append(why);
+    }
+    const retry = document.createElement('button');
+    retry.id = 'retry';
+    retry.textContent = 'Try again';
+    retry.addEventListener('click', () => location.reload());
+    box.append(retry);
+    box.hidden = false;
+    retry.focus();
+  },
 
   start() {
     this.notice(null);
@@ -264,12 +291,30 @@ var Skordavane = {
   },
 
   ready() {
+    this.notice(null);
     if (testMode) { this.state = 'test'; return; }
     this.start();
   },
 };
 
-var Module = { onRuntimeInitialized: () => Skordavane.ready() };
+var Module = {
+  onRuntimeInitialized: () => Skordavane.ready(),
+  // A game that could not be fetched or compiled, or stopped for good: only a new load helps.
+  onAbort: (what) => Skordavane.failed(Skordavane.state === 'loading'
+    ? 'The game could not be loaded.' : 'The game stopped working.', what),
+};
+
+// The game's loader comes last, and only where WebAssembly runs at all.
+function loadGame() {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    Skordavane.failed('This browser cannot run the game: it has no WebAssembly.');
+    return;
+  }
+  const script = document.createElement('script');
+  script.src = 'skordavane.js';
+  script.onerror = () => Skordavane.failed('The game could not be loaded.', 'skordavane.js did not arrive');
+  document.body.append(script);
+}
 
 function wirePage() {
   for (const type of ['keydown', 'pointerdown']) {
@@ -313,3 +358,4 @@ function wirePage() {
 }
 
 wirePage();
+loadGame();

@@ -186,8 +186,6 @@ test('stored best scores that cannot be read: the clear message, and the text le
   await page.keyboard.press('Enter');
   await pause(1800);
   await page.keyboard.press('Enter');
-  await pause(500);
-  await page.keyboard.press('Enter');
   await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 10000 });
   const failure = await page.evaluate(() => document.getElementById('failure')?.textContent);
   // The native message, with the file named as the page names it.
