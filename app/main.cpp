@@ -20,7 +20,7 @@
 #include "platform/host/shared/stop_signals.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
-#include "platform/output_file.h"
+#include "services/output_file.h"
 #include "shell/program.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine_time.h"
-#include "platform/output_file.h"
+#include "services/output_file.h"
 
 namespace sk {
 

@@ -7,7 +7,7 @@
 
 #include "platform/excerpt.h"
 #include "platform/pc_keys.h"
-#include "platform/regular_file.h"
+#include "services/regular_file.h"
 
 namespace sk {
 

@@ -7,10 +7,10 @@
 
 #include "platform/cost_table.h"
 #include "platform/failure.h"
-#include "platform/number_file.h"
 #include "platform/numbers.h"
 #include "platform/pc_keys.h"
-#include "platform/run_outputs.h"
+#include "services/number_file.h"
+#include "services/run_outputs.h"
 
 namespace sk {
 

@@ -13,7 +13,6 @@
 #include "platform/host.h"
 #include "platform/key_feed.h"
 #include "platform/keyboard.h"
-#include "platform/number_file.h"
 #include "platform/pass_memo.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -21,6 +20,7 @@
 #include "platform/sprite_string.h"
 #include "platform/tone_synth.h"
 #include "platform/tune_string.h"
+#include "services/number_file.h"
 
 namespace sk {
 

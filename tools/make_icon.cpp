@@ -7,7 +7,7 @@
 
 #include "app/figure_icon.h"
 #include "platform/palette.h"
-#include "platform/png_file.h"
+#include "services/png_file.h"
 
 int main(int argc, char** argv) {
     using namespace sk;

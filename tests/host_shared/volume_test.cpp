@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/shared/played_sound.h"
-#include "platform/run_outputs.h"
+#include "services/run_outputs.h"
 #include "tests/support/temporary_path.h"
 #include "tests/support/wav_samples.h"
 

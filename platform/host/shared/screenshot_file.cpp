@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/run_outputs.h"
+#include "services/run_outputs.h"
 
 namespace sk {
 

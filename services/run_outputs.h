@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/tone_synth.h"
-#include "platform/wav_file.h"
+#include "services/wav_file.h"
 
 namespace sk {
 

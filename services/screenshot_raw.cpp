@@ -1,7 +1,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/run_outputs.h"
+#include "services/run_outputs.h"
 
 namespace sk {
 

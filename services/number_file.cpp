@@ -1,4 +1,4 @@
-#include "platform/number_file.h"
+#include "services/number_file.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 #include "platform/excerpt.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "platform/regular_file.h"
-#include "platform/safe_save.h"
+#include "services/regular_file.h"
+#include "services/safe_save.h"
 
 namespace sk {
 

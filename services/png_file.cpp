@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "services/png_file.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "services/output_file.h"
 
 namespace sk {
 

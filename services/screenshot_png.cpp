@@ -1,6 +1,6 @@
 #include "platform/palette.h"
-#include "platform/png_file.h"
-#include "platform/run_outputs.h"
+#include "services/png_file.h"
+#include "services/run_outputs.h"
 
 namespace sk {
 

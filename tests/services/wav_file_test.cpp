@@ -1,4 +1,4 @@
-#include "platform/wav_file.h"
+#include "services/wav_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "services/safe_save.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/regular_file.h"
+#include "services/regular_file.h"
 
 namespace sk {
 

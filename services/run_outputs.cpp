@@ -1,4 +1,4 @@
-#include "platform/run_outputs.h"
+#include "services/run_outputs.h"
 
 namespace sk {
 

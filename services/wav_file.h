@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "services/output_file.h"
 
 namespace sk {
 
