@@ -13,8 +13,7 @@
 #include "platform/host/sdl_sound.h"
 #include "platform/host/sdl_window_events.h"
 #include "platform/host/shared/frame_pixels.h"
-#include "platform/host/shared/key_input.h"
-#include "platform/host/shared/pacer.h"
+#include "platform/host/shared/host_loop.h"
 #include "platform/host/shared/screenshot_file.h"
 #include "platform/host/shared/stop_signals.h"
 
@@ -43,7 +42,7 @@ int millisecondsUntil(WallTime due, WallTime wall) {
 // The machine runs ahead of the wall clock until it has computed the next display frame, then
 // the thread sleeps until that frame is due, or until an event (a key) comes: it wakes about
 // once a display frame, and a key enters the machine the moment it arrives.
-class SdlHost final : public Host {
+class SdlHost final : public Host, private HostSide {
   public:
     SdlHost(const WindowOptions& options, Speaker& speaker, WindowState& state)
         : speaker_(speaker),
@@ -55,14 +54,27 @@ class SdlHost final : public Host {
         state_.volume = sound_.volume().level();
     }
 
-    void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
+    void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override {
+        loop_.timePassed(view, typedKeys);
+    }
 
   private:
-    void serve(const HostView& view, WallTime wall);
-    void waitForFrame(const HostView& view, WallTime due);
+    // What the shared loop asks of the window.
+    bool serviceDue(WallTime wall) const override { return wall >= nextFrame_; }
+    void serve(const HostView& view, WallTime wall) override;
+    bool worthWaiting(WallTime due, WallTime) const override { return due >= nextFrame_; }
+    void waitUntil(const HostView& view, WallTime due) override;
+    bool hidden() override { return minimised_; }
+    void haltedTurn(const HostView& view) override;
+    void holdSound(bool held) override { sound_.setPaused(held); }
+    void toggleFullscreen() override { display_.toggleFullscreen(); }
+    void saveScreenshot(const Screen& screen) override;
+    void showPaused(bool paused) override { display_.showPaused(paused); }
+    Volume& volume() override { return sound_.volume(); }
+    void showVolume(const Volume& volume) override;
+
     bool waitForEvent(WallTime until);
     void feedSound(const HostView& view, WallTime wall);
-    void waitWhilePaused(const HostView& view);
     void show(const HostView& view, WallTime wall);
     void pumpEvents(WallTime wall);
     // Handles the events SDL has read already.
@@ -70,13 +82,8 @@ class SdlHost final : public Host {
     void handle(const SDL_Event& event, WallTime wall);
     void keyDown(const SDL_KeyboardEvent& key, WallTime wall);
     void padKey(const PadKeyChange& change, WallTime wall);
-    void setPaused(bool paused);
     void windowEvent(const SDL_WindowEvent& window);
-    void run(WindowCommand command);
-    void saveScreenshot();
-    void showVolume();
     void close();
-    bool halted() const { return paused_ || minimised_; }
 
     Speaker& speaker_;
     SdlLibrary library_;
@@ -87,41 +94,27 @@ class SdlHost final : public Host {
     Gamepads gamepads_;
     WindowState& state_;
     std::filesystem::path screenshotFolder_;
-    KeyInput keys_;
-    Pacer pacer_;
-    const HostView* view_ = nullptr;  // during timePassed, for a screenshot
+    HostLoop loop_{*this};
     WallTime nextFrame_{};
     WallTime nextSound_{};
-    bool paused_ = false;
     bool minimised_ = false;
     bool closed_ = false;
 };
-
-void SdlHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
-    view_ = &view;
-    const WallTime wall = wallClock();
-    if (wall >= nextFrame_) serve(view, wall);
-    const WallTime due = pacer_.dueAt(view.now, wall);
-    if (due >= nextFrame_) waitForFrame(view, due);
-    if (halted()) waitWhilePaused(view);
-    keys_.takeTyped(typedKeys);
-    view_ = nullptr;
-}
 
 // Once a display frame: events, key repeats, sound and the picture.
 void SdlHost::serve(const HostView& view, WallTime wall) {
     if (signals_.take()) close();
     pumpEvents(wall);
-    keys_.repeat(wall, view.keyQueueEmpty);
+    loop_.keys().repeat(wall, view.keyQueueEmpty);
     feedSound(view, wall);
     show(view, wall);
 }
 
 // Machine time has reached the next frame: sleeps, never spins, until the frame is due and is
 // shown. A key typed meanwhile ends the wait at once, so that it reaches the game without delay.
-void SdlHost::waitForFrame(const HostView& view, WallTime due) {
+void SdlHost::waitUntil(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
-    while (wall < due && !halted()) {
+    while (wall < due && !loop_.halted()) {
         const bool typed = waitForEvent(std::min({due, nextFrame_, nextSound_}));
         wall = wallClock();
         if (wall >= nextFrame_)
@@ -135,7 +128,7 @@ void SdlHost::waitForFrame(const HostView& view, WallTime due) {
 // The machine runs ahead by up to a frame; its sound goes to the device in step with the wall
 // clock, twice a frame while a tone sounds, so that the device's queue never runs low.
 void SdlHost::feedSound(const HostView& view, WallTime wall) {
-    const MachineTime until = pacer_.dueBy(wall, view.now);
+    const MachineTime until = loop_.pacer().dueBy(wall, view.now);
     sound_.catchUp(until);
     // Silence may run short unheard: the window wakes between frames only while a tone sounds.
     const bool sounding = speaker_.busyUntil() > until;
@@ -146,21 +139,15 @@ void SdlHost::feedSound(const HostView& view, WallTime wall) {
 bool SdlHost::waitForEvent(WallTime until) {
     if (!events_.wait(millisecondsUntil(until, wallClock()), gamepads_.anyOpen())) return false;
     handleQueued(wallClock());
-    return keys_.hasTyped();
+    return loop_.keys().hasTyped();
 }
 
-// While paused or minimised the machine stands still and the sound holds; afterwards machine
-// time goes on in step from the moment it resumes.
-void SdlHost::waitWhilePaused(const HostView& view) {
-    sound_.setPaused(true);
-    while (halted()) {
-        if (events_.wait(kPausedWakeMs, gamepads_.anyOpen())) handleQueued(wallClock());
-        if (signals_.take()) close();
-        minimised_ = minimised_ && display_.minimised();
-        if (!minimised_) show(view, wallClock());
-    }
-    sound_.setPaused(false);
-    pacer_.restart();
+// While paused or minimised the window wakes now and then, for the cursor's blink.
+void SdlHost::haltedTurn(const HostView& view) {
+    if (events_.wait(kPausedWakeMs, gamepads_.anyOpen())) handleQueued(wallClock());
+    if (signals_.take()) close();
+    minimised_ = minimised_ && display_.minimised();
+    if (!minimised_) show(view, wallClock());
 }
 
 // Shows the picture if it changed, and sets when the next frame is due.
@@ -194,10 +181,10 @@ void SdlHost::handle(const SDL_Event& event, WallTime wall) {
             keyDown(event.key, wall);
             break;
         case SDL_KEYUP:
-            keys_.released(event.key.keysym.scancode);
+            loop_.keys().released(event.key.keysym.scancode);
             break;
         case SDL_TEXTINPUT:
-            keys_.textTyped(event.text.text);
+            loop_.keys().textTyped(event.text.text);
             break;
         case SDL_WINDOWEVENT:
             windowEvent(event.window);
@@ -221,35 +208,16 @@ void SdlHost::handle(const SDL_Event& event, WallTime wall) {
 void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
     // The window system's repeats are not a PC's: KeyInput repeats held keys itself.
     if (key.repeat || isModifier(key.keysym)) return;
-    const WindowCommand command = windowCommandFor(key.keysym);
-    // Any key but a window command ends a pause, and goes no further.
-    if (paused_ && (command == WindowCommand::None || command == WindowCommand::Pause)) {
-        keys_.pressedForWindow();
-        setPaused(false);
-        return;
-    }
-    if (command != WindowCommand::None) {
-        keys_.pressedForWindow();
-        run(command);
-        return;
-    }
-    keys_.pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);
+    if (loop_.keyDown(hostCommandFor(key.keysym)))
+        loop_.keys().pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);
 }
 
 // A controller's keys are the keyboard's to the game, repeats and replays alike.
 void SdlHost::padKey(const PadKeyChange& change, WallTime wall) {
-    if (!change.down) {
-        keys_.released(change.physicalKey);
-    } else if (paused_) {
-        setPaused(false);  // as any key ends a pause, and goes no further
-    } else {
-        keys_.pressedTyping(change.physicalKey, change.key, wall);
-    }
-}
-
-void SdlHost::setPaused(bool paused) {
-    paused_ = paused;
-    display_.showPaused(paused);
+    if (!change.down)
+        loop_.keys().released(change.physicalKey);
+    else if (loop_.padKeyDown())
+        loop_.keys().pressedTyping(change.physicalKey, change.key, wall);
 }
 
 void SdlHost::windowEvent(const SDL_WindowEvent& window) {
@@ -270,7 +238,7 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
             display_.redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            keys_.releaseAll();
+            loop_.keys().releaseAll();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             display_.readRefreshRate();
@@ -280,45 +248,20 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
     }
 }
 
-void SdlHost::run(WindowCommand command) {
-    switch (command) {
-        case WindowCommand::ToggleFullscreen:
-            display_.toggleFullscreen();
-            break;
-        case WindowCommand::Screenshot:
-            saveScreenshot();
-            break;
-        case WindowCommand::Pause:
-            setPaused(true);
-            break;
-        case WindowCommand::VolumeDown:
-            sound_.volume().down();
-            showVolume();
-            break;
-        case WindowCommand::VolumeUp:
-            sound_.volume().up();
-            showVolume();
-            break;
-        case WindowCommand::None:
-            break;
-    }
-}
-
 // The program ends from here the one way: the request is taken once, and the best scores are then
 // saved while the window, no longer paused, asks nothing more.
 void SdlHost::close() {
     if (closed_) return;
     closed_ = true;
-    paused_ = false;
+    loop_.resume();
     minimised_ = false;
     throw WindowClosed{};
 }
 
-void SdlHost::saveScreenshot() {
-    if (!view_) return;
+void SdlHost::saveScreenshot(const Screen& screen) {
     try {
         std::filesystem::create_directories(screenshotFolder_);
-        const auto path = saveNumberedScreenshot(view_->screen(), screenshotFolder_);
+        const auto path = saveNumberedScreenshot(screen, screenshotFolder_);
         std::cerr << "skordavane: screenshot " << path.string() << "\n";
     } catch (const std::exception& error) {
         std::cerr << "skordavane: no screenshot: " << error.what() << "\n";
@@ -326,9 +269,9 @@ void SdlHost::saveScreenshot() {
 }
 
 // The window's title tells the player the new volume.
-void SdlHost::showVolume() {
-    const std::string label = sound_.volume().label();
-    state_.volume = sound_.volume().level();
+void SdlHost::showVolume(const Volume& volume) {
+    const std::string label = volume.label();
+    state_.volume = volume.level();
     display_.setTitleNote(label);
     std::cerr << "skordavane: " << label << "\n";
 }

@@ -25,15 +25,15 @@ std::optional<NamedKey> keypadArrow(SDL_Keycode code) {
 
 }  // namespace
 
-WindowCommand windowCommandFor(const SDL_Keysym& key) {
+HostCommand hostCommandFor(const SDL_Keysym& key) {
     if (key.sym == SDLK_F11 || (isEnter(key.sym) && (key.mod & KMOD_ALT))) {
-        return WindowCommand::ToggleFullscreen;
+        return HostCommand::ToggleFullscreen;
     }
-    if (key.sym == SDLK_F12) return WindowCommand::Screenshot;
-    if (key.sym == SDLK_PAUSE) return WindowCommand::Pause;
-    if (key.sym == SDLK_F9) return WindowCommand::VolumeDown;
-    if (key.sym == SDLK_F10) return WindowCommand::VolumeUp;
-    return WindowCommand::None;
+    if (key.sym == SDLK_F12) return HostCommand::Screenshot;
+    if (key.sym == SDLK_PAUSE) return HostCommand::Pause;
+    if (key.sym == SDLK_F9) return HostCommand::VolumeDown;
+    if (key.sym == SDLK_F10) return HostCommand::VolumeUp;
+    return HostCommand::None;
 }
 
 std::optional<NamedKey> namedKeyFor(const SDL_Keysym& key) {

@@ -4,16 +4,14 @@
 
 #include <optional>
 
+#include "platform/host/shared/host_command.h"
 #include "platform/host/shared/key_input.h"
 
 namespace sk {
 
-// What the window itself does with a key, instead of passing it to the game.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, Pause, VolumeDown, VolumeUp };
-
 // F11 and Alt+Enter toggle fullscreen, F12 takes a screenshot, Pause pauses, F9 and F10 turn
 // the volume down and up (the game reads none of these keys).
-WindowCommand windowCommandFor(const SDL_Keysym& key);
+HostCommand hostCommandFor(const SDL_Keysym& key);
 
 // The named key a press means to the game; empty for keys that type text (or nothing). The
 // keypad's arrows count as arrows when Num Lock is off, as on a PC.

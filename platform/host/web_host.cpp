@@ -9,8 +9,7 @@
 
 #include "platform/failure.h"
 #include "platform/host/shared/frame_pixels.h"
-#include "platform/host/shared/key_input.h"
-#include "platform/host/shared/pacer.h"
+#include "platform/host/shared/host_loop.h"
 #include "platform/host/shared/shown_picture.h"
 #include "platform/host/web_display.h"
 #include "platform/host/web_keys.h"
@@ -43,14 +42,16 @@ int milliseconds(WallTime time) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
 }
 
-class WebHost final : public Host {
+class WebHost final : public Host, private HostSide {
   public:
     WebHost(Speaker& speaker, const SoundSettings& sound);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override;
+    void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override {
+        loop_.timePassed(view, typedKeys);
+    }
 
   private:
     static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host);
@@ -59,28 +60,38 @@ class WebHost final : public Host {
     static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* host);
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* host);
 
+    // What the shared loop asks of the page.
+    bool serviceDue(WallTime wall) const override { return wall >= nextService_; }
+    void serve(const HostView& view, WallTime wall) override;
+    bool worthWaiting(WallTime due, WallTime wall) const override {
+        return due - wall >= kYieldAhead;
+    }
+    void waitUntil(const HostView& view, WallTime due) override;
+    bool hidden() override { return hidden_; }
+    void haltedTurn(const HostView& view) override;
+    void holdSound(bool held) override { sound_.setPaused(held); }
+    void toggleFullscreen() override { webToggleFullscreen(); }
+    void saveScreenshot(const Screen& screen) override { display_.saveScreenshot(screen); }
+    void showPaused(bool paused) override { webShowPaused(paused ? 1 : 0); }
+    Volume& volume() override { return sound_.volume(); }
+    // The page tells the player the new volume, and keeps it for the next visit.
+    void showVolume(const Volume& volume) override {
+        webShowVolume(volume.label().c_str(), volume.level());
+    }
+
     bool keyDown(const EmscriptenKeyboardEvent& event);
-    void run(PageCommand command);
-    void showVolume();
-    void serve(const HostView& view, WallTime wall);
-    void sleepUntil(const HostView& view, WallTime due);
-    void waitWhileHalted(const HostView& view);
     void showIfDue(const HostView& view, WallTime wall);
     // The page lost its picture: the next one is shown whole.
     void redraw() {
         shown_.redraw();
         display_.redraw();
     }
-    bool halted() const { return paused_ || hidden_; }
 
     WebDisplay display_;
     WebSound sound_;
-    KeyInput keys_;
-    Pacer pacer_;
-    const HostView* view_ = nullptr;  // during timePassed, when the page's events come
+    HostLoop loop_{*this};
     WallTime nextService_{};
     ShownPicture shown_;
-    bool paused_ = false;
     bool hidden_ = false;
 };
 
@@ -115,12 +126,12 @@ EM_BOOL WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host
 }
 
 EM_BOOL WebHost::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host) {
-    static_cast<WebHost*>(host)->keys_.released(physicalKeyOf(*event));
+    static_cast<WebHost*>(host)->loop_.keys().released(physicalKeyOf(*event));
     return EM_FALSE;
 }
 
 EM_BOOL WebHost::onBlur(int, const EmscriptenFocusEvent*, void* host) {
-    static_cast<WebHost*>(host)->keys_.releaseAll();
+    static_cast<WebHost*>(host)->loop_.keys().releaseAll();
     return EM_FALSE;
 }
 
@@ -142,94 +153,35 @@ bool WebHost::keyDown(const EmscriptenKeyboardEvent& event) {
         pageKeyFor(event.key, event.code, event.ctrlKey, event.altKey, event.metaKey);
     // The browser's repeats are not a PC's: KeyInput repeats held keys itself.
     if (!key.forGame || event.repeat) return key.keptFromPage;
-    // Any key but a page command ends a pause, and goes no further.
-    if (paused_ && (key.command == PageCommand::None || key.command == PageCommand::Pause)) {
-        keys_.pressedForWindow();
-        paused_ = false;
-        webShowPaused(0);
-        return true;
-    }
-    if (key.command != PageCommand::None) {
-        keys_.pressedForWindow();
-        run(key.command);
-        return true;
-    }
-    const WallTime now = wallClock();
-    keys_.pressed(physicalKeyOf(event), key.named, now);
-    if (!key.named) keys_.textTyped(key.text);
+    if (!loop_.keyDown(key.command)) return true;
+    loop_.keys().pressed(physicalKeyOf(event), key.named, wallClock());
+    if (!key.named) loop_.keys().textTyped(key.text);
     return true;
-}
-
-void WebHost::run(PageCommand command) {
-    switch (command) {
-        case PageCommand::ToggleFullscreen:
-            webToggleFullscreen();
-            break;
-        case PageCommand::Screenshot:
-            if (view_) display_.saveScreenshot(view_->screen());
-            break;
-        case PageCommand::Pause:
-            paused_ = true;
-            webShowPaused(1);
-            break;
-        case PageCommand::VolumeDown:
-            sound_.volume().down();
-            showVolume();
-            break;
-        case PageCommand::VolumeUp:
-            sound_.volume().up();
-            showVolume();
-            break;
-        case PageCommand::None:
-            break;
-    }
-}
-
-// The page tells the player the new volume, and keeps it for the next visit.
-void WebHost::showVolume() {
-    webShowVolume(sound_.volume().label().c_str(), sound_.volume().level());
-}
-
-void WebHost::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
-    view_ = &view;
-    const WallTime wall = wallClock();
-    if (wall >= nextService_) serve(view, wall);
-    const WallTime due = pacer_.dueAt(view.now, wall);
-    if (due - wall >= kYieldAhead) sleepUntil(view, due);
-    if (halted()) waitWhileHalted(view);
-    keys_.takeTyped(typedKeys);
-    view_ = nullptr;
 }
 
 void WebHost::serve(const HostView& view, WallTime wall) {
     nextService_ = wall + kServiceInterval;
     if (webSwitchOffRequested()) throw PowerOff{};
-    keys_.repeat(wall, view.keyQueueEmpty);
+    loop_.keys().repeat(wall, view.keyQueueEmpty);
     sound_.catchUp(view.now);
     showIfDue(view, wall);
 }
 
 // Gives the browser its turn until machine time is due, serving the page meanwhile.
-void WebHost::sleepUntil(const HostView& view, WallTime due) {
+void WebHost::waitUntil(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
-    while (wall < due && !halted()) {
+    while (wall < due && !loop_.halted()) {
         emscripten_sleep(milliseconds(due - wall));
         wall = wallClock();
         if (wall >= nextService_) serve(view, wall);
     }
 }
 
-// While paused or hidden the machine stands still and the sound holds; afterwards machine time
-// goes on in step from the moment it resumes.
-void WebHost::waitWhileHalted(const HostView& view) {
-    sound_.setPaused(true);
-    while (halted()) {
-        emscripten_sleep(kHaltedWakeMs);
-        if (webSwitchOffRequested()) throw PowerOff{};
-        if (!hidden_) showIfDue(view, wallClock());
-    }
-    sound_.setPaused(false);
-    pacer_.restart();
+// While paused or hidden the page wakes now and then, for the cursor's blink.
+void WebHost::haltedTurn(const HostView& view) {
+    emscripten_sleep(kHaltedWakeMs);
+    if (webSwitchOffRequested()) throw PowerOff{};
+    if (!hidden_) showIfDue(view, wallClock());
 }
 
 // Hands a changed picture to the canvas at most once a display frame. The screen is asked for

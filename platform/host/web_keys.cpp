@@ -29,13 +29,13 @@ std::optional<NamedKey> namedKey(std::string_view key) {
     return std::nullopt;
 }
 
-PageCommand commandFor(std::string_view key, bool alt) {
-    if (key == "F11" || (key == "Enter" && alt)) return PageCommand::ToggleFullscreen;
-    if (key == "F12") return PageCommand::Screenshot;
-    if (key == "Pause") return PageCommand::Pause;
-    if (key == "F9") return PageCommand::VolumeDown;
-    if (key == "F10") return PageCommand::VolumeUp;
-    return PageCommand::None;
+HostCommand commandFor(std::string_view key, bool alt) {
+    if (key == "F11" || (key == "Enter" && alt)) return HostCommand::ToggleFullscreen;
+    if (key == "F12") return HostCommand::Screenshot;
+    if (key == "Pause") return HostCommand::Pause;
+    if (key == "F9") return HostCommand::VolumeDown;
+    if (key == "F10") return HostCommand::VolumeUp;
+    return HostCommand::None;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ PageKey pageKeyFor(std::string_view key, std::string_view code, bool ctrl, bool 
     PageKey result;
     if (ctrl || meta) return result;
     result.command = commandFor(key, alt);
-    if (result.command != PageCommand::None) {
+    if (result.command != HostCommand::None) {
         result.forGame = true;
         return result;
     }

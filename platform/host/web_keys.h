@@ -4,18 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/shared/host_command.h"
 #include "platform/host/shared/key_input.h"
 
 namespace sk {
-
-// What the page does with a key, instead of passing it to the game.
-enum class PageCommand { None, ToggleFullscreen, Screenshot, Pause, VolumeDown, VolumeUp };
 
 // What a browser key press means, from the event's `key` and `code` values and its modifiers.
 struct PageKey {
     // False: the browser keeps the key (its own shortcuts, function keys the game has no use for).
     bool forGame = false;
-    PageCommand command = PageCommand::None;
+    HostCommand command = HostCommand::None;
     std::optional<NamedKey> named;  // the game's named key
     std::string text;               // or the one printable character it types
     // A key the page would scroll or jump with: kept from the page even when the game ignores it.

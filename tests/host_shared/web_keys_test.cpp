@@ -13,7 +13,7 @@ struct PageKeyCase {
     const char* code;
     bool ctrl, alt, meta;
     bool forGame;
-    PageCommand command;
+    HostCommand command;
     std::optional<NamedKey> named;
     const char* text;
     bool keptFromPage;
@@ -31,7 +31,7 @@ TEST_P(PageKeys, MeanWhatTheyMeanOnAPc) {
     EXPECT_EQ(key.keptFromPage, c.keptFromPage);
 }
 
-constexpr auto kNone = PageCommand::None;
+constexpr auto kNone = HostCommand::None;
 const std::vector<PageKeyCase> kCases = {
     {"Letter", "k", "KeyK", false, false, false, true, kNone, {}, "k", true},
     {"ShiftedPlus", "+", "Equal", false, false, false, true, kNone, {}, "+", true},
@@ -54,7 +54,7 @@ const std::vector<PageKeyCase> kCases = {
      false,
      false,
      true,
-     PageCommand::ToggleFullscreen,
+     HostCommand::ToggleFullscreen,
      {},
      "",
      false},
@@ -65,7 +65,7 @@ const std::vector<PageKeyCase> kCases = {
      true,
      false,
      true,
-     PageCommand::ToggleFullscreen,
+     HostCommand::ToggleFullscreen,
      {},
      "",
      false},
@@ -76,7 +76,7 @@ const std::vector<PageKeyCase> kCases = {
      false,
      false,
      true,
-     PageCommand::Screenshot,
+     HostCommand::Screenshot,
      {},
      "",
      false},
@@ -87,7 +87,7 @@ const std::vector<PageKeyCase> kCases = {
      false,
      false,
      true,
-     PageCommand::VolumeDown,
+     HostCommand::VolumeDown,
      {},
      "",
      false},
@@ -98,11 +98,11 @@ const std::vector<PageKeyCase> kCases = {
      false,
      false,
      true,
-     PageCommand::VolumeUp,
+     HostCommand::VolumeUp,
      {},
      "",
      false},
-    {"PausePauses", "Pause", "Pause", false, false, false, true, PageCommand::Pause, {}, "", false},
+    {"PausePauses", "Pause", "Pause", false, false, false, true, HostCommand::Pause, {}, "", false},
     {"CtrlRStaysTheBrowsers", "r", "KeyR", true, false, false, false, kNone, {}, "", false},
     {"CmdCStaysTheBrowsers", "c", "KeyC", false, false, true, false, kNone, {}, "", false},
     {"AltLetterStaysTheBrowsers", "f", "KeyF", false, true, false, false, kNone, {}, "", false},
