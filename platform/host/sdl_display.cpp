@@ -269,15 +269,18 @@ bool SdlDisplay::show(const Screen& screen, bool withCursor) {
     if (coverPending_) setFullscreen(true);
     const bool wasWhole = wholeWindow_;
     if (changed_.take(screen, withCursor) == 0 && !wasWhole) return false;
-    if (renderer_)
-        showWithRenderer(screen, withCursor);
-    else
-        showOnWindowImage(screen, withCursor);
+    const bool reached =
+        renderer_ ? showWithRenderer(screen, withCursor) : showOnWindowImage(screen, withCursor);
+    // Rows count as shown only once they are in the window: the next picture brings them.
+    if (!reached) {
+        changed_.notShown();
+        return false;
+    }
     wholeWindow_ = false;
     return true;
 }
 
-void SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor) {
+bool SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor) {
     PixelSize output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PictureLayout layout = layoutPicture(output, screen.geometry(), integerScaling_);
@@ -288,6 +291,7 @@ void SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor) {
                           layout.picture.height};
     if (picture) SDL_RenderCopy(renderer_.get(), picture, nullptr, &target);
     SDL_RenderPresent(renderer_.get());
+    return picture != nullptr;
 }
 
 void SdlDisplay::addBand(int first, int count) {
@@ -297,9 +301,9 @@ void SdlDisplay::addBand(int first, int count) {
         bands_.push_back({first, count});
 }
 
-void SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
+bool SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
     SDL_Surface* image = SDL_GetWindowSurface(window_.get());
-    if (!image) return;
+    if (!image) return false;
     const PixelSize screenSize{screen.width(), screen.height()};
     const PictureLayout layout =
         layoutPicture({image->w, image->h}, screen.geometry(), integerScaling_);
@@ -314,7 +318,7 @@ void SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
     for (int y = 0; y < screenSize.height; ++y) {
         if (changed_.changed(y)) paintRow(screen, withCursor, y, screenPixels_.data() + y * width);
     }
-    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return;
+    if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return false;
     if (wholeWindow_) SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0));
     // The picture goes straight into the window's image when that holds 32-bit pixels as the
     // scaler makes them; otherwise through a copy of its own, converted band by band.
@@ -355,6 +359,7 @@ void SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
         SDL_UpdateWindowSurface(window_.get());
     else if (!rects.empty())
         SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
+    return true;
 }
 
 }  // namespace sk

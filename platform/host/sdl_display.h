@@ -79,8 +79,9 @@ class SdlDisplay {
     SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
     SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
                                      const PictureLayout& layout);
-    void showWithRenderer(const Screen& screen, bool withCursor);
-    void showOnWindowImage(const Screen& screen, bool withCursor);
+    // Each returns whether the picture reached the window.
+    bool showWithRenderer(const Screen& screen, bool withCursor);
+    bool showOnWindowImage(const Screen& screen, bool withCursor);
     void addBand(int first, int count);
 
     VideoSubsystem video_;

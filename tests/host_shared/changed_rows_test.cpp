@@ -112,5 +112,64 @@ TEST(ChangedRows, TheCursorsRowsChangeWhenItBlinksOrMoves) {
     EXPECT_EQ(changed.take(screen, true), 200) << "no cursor on a graphics screen";
 }
 
+// A window's image that takes the changed rows as a window does, but can refuse a picture (no
+// surface, a lock that failed): what it holds must still end up as the screen is.
+struct RefusingImage {
+    // Shows the screen through `changed`; returns whether the image took the picture.
+    bool present(ChangedRows& changed, const Screen& screen, bool refuse) {
+        changed.take(screen, false);
+        if (refuse) {
+            changed.notShown();
+            return false;
+        }
+        const auto width = static_cast<std::size_t>(screen.width());
+        pixels.resize(screen.pixels().size());
+        for (int y = 0; y < screen.height(); ++y) {
+            if (!changed.changed(y)) continue;
+            const auto row = screen.pixels().begin() + static_cast<std::ptrdiff_t>(y * width);
+            std::copy(row, row + static_cast<std::ptrdiff_t>(width),
+                      pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
+        }
+        return true;
+    }
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST(ChangedRows, RowsARefusedPictureHeldArriveWithTheNextOne) {
+    Screen screen;
+    screen.setMode(ScreenMode::Mode13);
+    ChangedRows changed;
+    RefusingImage image;
+    ASSERT_TRUE(image.present(changed, screen, false));
+    screen.fillRect(0, 5, 9, 5, 4);
+    screen.touch();
+    EXPECT_FALSE(image.present(changed, screen, true));
+    screen.fillRect(0, 9, 9, 9, 2);
+    screen.touch();
+    EXPECT_EQ(changed.take(screen, false), 2) << "row 5, refused, and row 9, changed meanwhile";
+    changed.notShown();
+    EXPECT_EQ(changed.take(screen, false), 2) << "nothing changed, and still both are due";
+    changed.notShown();
+    ASSERT_TRUE(image.present(changed, screen, false));
+    EXPECT_EQ(image.pixels, screen.pixels());
+    EXPECT_EQ(changed.take(screen, false), 0) << "shown now";
+}
+
+TEST(ChangedRows, AnImageThatRefusesNowAndThenEndsUpAsTheScreen) {
+    Screen screen;
+    screen.setMode(ScreenMode::Mode13);
+    ChangedRows changed;
+    RefusingImage image;
+    std::mt19937 random(25);
+    std::bernoulli_distribution refuse(0.3);
+    ASSERT_TRUE(image.present(changed, screen, false));
+    for (int frame = 0; frame < 2000; ++frame) {
+        for (int i = frame % 4; i > 0; --i) drawSomething(screen, random);
+        if (image.present(changed, screen, refuse(random))) {
+            ASSERT_EQ(image.pixels, screen.pixels()) << "frame " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sk

@@ -41,9 +41,11 @@ int ChangedRows::takeScreen(const Screen& screen) {
         shown_.assign(width * height, 0);
         everything_ = true;
     }
-    changed_.assign(height, 0);
-    if (!everything_ && screen.version() == version_) return 0;
-    int count = 0;
+    const bool kept = keepChanged_ && changed_.size() == height;
+    keepChanged_ = false;
+    if (!kept) changed_.assign(height, 0);
+    int count = kept ? static_cast<int>(std::count(changed_.begin(), changed_.end(), 1)) : 0;
+    if (!everything_ && screen.version() == version_) return count;
     const std::uint8_t* pixels = screen.pixels().data();
     for (std::size_t y = 0; y < height; ++y) {
         if (!everything_ && !screen.rowWrittenSince(static_cast<int>(y), version_)) continue;
@@ -51,8 +53,8 @@ int ChangedRows::takeScreen(const Screen& screen) {
         std::uint8_t* shown = shown_.data() + y * width;
         if (!everything_ && std::memcmp(row, shown, width) == 0) continue;
         std::memcpy(shown, row, width);
+        if (changed_[y] == 0) ++count;
         changed_[y] = 1;
-        ++count;
     }
     version_ = screen.version();
     everything_ = false;

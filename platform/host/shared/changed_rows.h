@@ -26,6 +26,9 @@ class ChangedRows {
     void add(int first, int last);
     // The next take() finds every row (the window lost its picture).
     void forget() { everything_ = true; }
+    // The rows the last take() found never reached the picture (the window's image could not be
+    // had): the next take() finds them again, with those that change meanwhile.
+    void notShown() { keepChanged_ = true; }
 
   private:
     // Where the text cursor was drawn.
@@ -44,6 +47,7 @@ class ChangedRows {
     ScreenMode mode_ = ScreenMode::Text;
     std::uint64_t version_ = 0;
     bool everything_ = true;
+    bool keepChanged_ = false;
     ShownCursor cursor_;
 };
 
