@@ -37,6 +37,7 @@ class KeyFeed {
     std::optional<MachineTime> nextKeyTime() const;
     // Machine time of the last scripted key (0 for an empty script).
     MachineTime lastScriptedTime() const { return lastScripted_; }
+    bool hasScriptedKeys() const { return !scripted_.empty(); }
 
   private:
     void enter(const KeyEvent& event, Keyboard& keyboard);

@@ -84,7 +84,10 @@ void Machine::sync() {
     if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond)
         throw PowerOff{};
     if (setup_.switchOffAfterLastKey && now_ >= keys_.lastScriptedTime() + kSwitchOffDelay) {
-        std::cerr << "skordavane: the key script ended a machine minute ago; switching off\n";
+        std::cerr << (keys_.hasScriptedKeys()
+                          ? "skordavane: the key script ended a machine minute ago; switching off\n"
+                          : "skordavane: a machine minute passed with no keys scripted; "
+                            "switching off\n");
         throw PowerOff{};
     }
     typedKeys_.clear();

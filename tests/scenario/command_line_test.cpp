@@ -94,13 +94,23 @@ TEST(CommandLine, HelpDescribesEveryOption) {
     EXPECT_EQ(runProgram("--version").exitCode, 0);
 }
 
+// The message says why the run ended: the script's end, or no script at all.
 TEST(CommandLine, HeadlessRunSwitchesOffAMinuteAfterTheLastKey) {
-    const std::string scores = temporaryPath("SPSav.dat");
-    const auto run = runProgram("--headless --keys " + quoted(keyFile("100 n\n100 Enter\n")) +
-                                " --score-file " + quoted(scores));
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.errors.find("switching off"), std::string::npos) << run.errors;
-    EXPECT_FALSE(std::filesystem::exists(scores));  // switched off: nothing saved
+    const std::pair<std::string, std::string> cases[] = {
+        {"--keys " + quoted(keyFile("100 n\n100 Enter\n")),
+         "the key script ended a machine minute ago"},
+        {"", "a machine minute passed with no keys scripted"},
+        {"--keys " + quoted(keyFile("# nothing to type\n")),
+         "a machine minute passed with no keys scripted"},
+    };
+    for (const auto& [keys, reason] : cases) {
+        const std::string scores = temporaryPath("SPSav.dat");
+        const auto run = runProgram("--headless " + keys + " --score-file " + quoted(scores));
+        EXPECT_EQ(run.exitCode, 0) << keys;
+        EXPECT_NE(run.errors.find(reason), std::string::npos) << keys << "\n" << run.errors;
+        EXPECT_NE(run.errors.find("switching off"), std::string::npos) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(scores));  // switched off: nothing saved
+    }
 }
 
 TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
