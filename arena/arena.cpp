@@ -26,8 +26,9 @@ void setUpRound(Round& round) {
     arena.ammoRefill = 2;
     arena.gameOver = 0;
     arena.scratchA = arena.scratchB = arena.scratchC = arena.scratchD = 0;
-    arena.roundScores.fill(0);
-    arena.roundScores[8] = 3;
+    // Every minigame's score starts afresh, whichever one this round plays.
+    for (std::size_t n = 0; n < arena.roundScores.size(); ++n)
+        arena.roundScores[n] = round.rules[n].startingScore;
     machine.drawSpriteAt(26, 155, kBouncePadSprite);
     machine.drawSpriteAt(30, 18, kRefillBoxSprite);
     machine.line(kField.left, kField.top, kField.right, kField.bottom, kArenaWhite, LineKind::Box);
@@ -116,8 +117,8 @@ std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine
 }
 
 NextScreen runArena(Machine& machine, SharedState& shared, ArenaState& arena,
-                    const FrameRoutine& frameRoutine) {
-    Round round{machine, shared, arena};
+                    const ArenaRules& rules, const FrameRoutine& frameRoutine) {
+    Round round{machine, shared, arena, rules};
     setUpRound(round);
     while (true) {
         if (const auto next = runPass(round, frameRoutine)) return *next;

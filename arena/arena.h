@@ -25,6 +25,6 @@ std::optional<NextScreen> runPass(Round& round, const FrameRoutine& frameRoutine
 // Sets up a round of minigame `currentGame` at `level` and runs the arena's frame loop until the
 // round is left: Menu after the round end or the k key, Credits on c, Quit on Esc.
 NextScreen runArena(Machine& machine, SharedState& shared, ArenaState& arena,
-                    const FrameRoutine& frameRoutine);
+                    const ArenaRules& rules, const FrameRoutine& frameRoutine);
 
 }  // namespace sk

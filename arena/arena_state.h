@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string>
+
+#include "state/minigame_count.h"
 
 namespace sk {
 
@@ -22,7 +23,7 @@ struct ArenaState {
     float passCounter = 0;
     float gameOver = 0;
     float scratchA = 0, scratchB = 0, scratchC = 0, scratchD = 0;
-    std::array<float, 9> roundScores{};  // entries 1 to 8
+    PerMinigame<float> roundScores{};
 };
 
 // The figure's bounce directions as the arena spells them: moving up, moving down.

@@ -148,7 +148,7 @@ KeyOutcome actOnKey(Round& round, const std::string& key) {
 void actOnRequests(Round& round) {
     ArenaState& arena = round.arena;
     SharedState& shared = round.shared;
-    if (shared.currentGame == 1) shared.upDownRequest = 0;  // this minigame has no thrusts
+    if (!round.gameRules().thrusts) shared.upDownRequest = 0;
     if (shared.upDownRequest == 1) thrust(round, Thrust::Upward);
     if (shared.upDownRequest == -1) thrust(round, Thrust::Downward);
     if (arena.leftRightRequest == 1) {

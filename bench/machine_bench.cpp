@@ -79,7 +79,7 @@ void BM_ArenaRound(benchmark::State& state) {
     shared.soundOff = 10;
     shared.level = 1;
     shared.currentGame = static_cast<float>(state.range(0));
-    Round round{bench.machine, shared, arena};
+    Round round{bench.machine, shared, arena, kArenaRules};
     const FrameRoutine minigame = frameRoutineFor(shared.currentGame, minigames);
     long updates = 0;
     bool roundOver = true;
@@ -100,7 +100,7 @@ void BM_ArenaRound(benchmark::State& state) {
     state.counters["machine s per wall s"] =
         benchmark::Counter(machineSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ArenaRound)->DenseRange(0, 8);
+BENCHMARK(BM_ArenaRound)->DenseRange(0, kMinigameCount);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "games/minigames.h"
 #include "platform/pc_keys.h"
+#include "state/minigame_count.h"
 
 namespace sk {
 
@@ -13,20 +15,35 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Each entry is 21 characters wide, so that every score's sign space falls in column 31.
-constexpr std::array<std::string_view, 8> kEntries = {
-    "1) Vurorud Ovodizi   ", "2) Zazada Deveraz    ", "3) Zoriraz Evazod    ",
-    "4) Reraver           ", "5) Zizevad Oraza!    ", "6) Vidida Duzu       ",
-    "7) Dareze zod uv Odaz", "8) Div Iruzuv?       ",
-};
+// Each entry is its number, ") " and its title, 21 characters in all, so that every score's sign
+// space falls in column 31.
+constexpr std::size_t kEntryWidth = 21;
+
+constexpr std::size_t digitsOf(int n) {
+    return n < 10 ? 1 : 1 + digitsOf(n / 10);
+}
+
 static_assert([] {
-    for (std::string_view entry : kEntries)
-        if (entry.size() != 21) return false;
+    for (int n = 1; n <= kMinigameCount; ++n)
+        if (digitsOf(n) + 2 + kMinigames[n].title.size() > kEntryWidth) return false;
     return true;
 }());
 
+// The menu's entries, at the minigames' numbers.
+const PerMinigame<std::string> kEntries = [] {
+    PerMinigame<std::string> entries;
+    for (int n = 1; n <= kMinigameCount; ++n) {
+        entries[n] = std::to_string(n) + ") " + std::string(kMinigames[n].title);
+        entries[n].resize(kEntryWidth, ' ');
+    }
+    return entries;
+}();
+
+// Minigame n stands on row 4 + 2n; the level's line comes below the last one.
 constexpr float kFirstRow = 6;
-constexpr float kLastRow = 20;
+constexpr float kLastRow = 4 + 2 * kMinigameCount;
+constexpr float kLevelRow = 22;
+static_assert(kLastRow < kLevelRow, "the list of minigames runs into the level's line");
 
 float gameBesidePointer(const SharedState& shared) {
     return (shared.menuCursorRow - 4) / 2;
@@ -65,7 +82,7 @@ KeyResult quit(SharedState&) {
 
 // Clears the scores in memory only; the file keeps its values until the next quit.
 KeyResult clearScores(SharedState& shared) {
-    for (int n = 1; n <= 8; ++n) shared.highScores[n] = 0;
+    for (int n = 1; n <= kMinigameCount; ++n) shared.highScores[n] = 0;
     return {};
 }
 
@@ -99,15 +116,15 @@ void drawScores(Machine& machine, const SharedState& shared) {
     machine.setColour(4);
     machine.locate(4, 10);
     machine.printText(std::string(28, ' ') + "HIGH-SCORE", LineEnd::Newline);
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= kMinigameCount; ++n) {
         machine.locate(4 + 2 * n, 10);
-        machine.printText(kEntries[n - 1], LineEnd::Stay);
+        machine.printText(kEntries[n], LineEnd::Stay);
         machine.printNumber(shared.highScores[n], LineEnd::Newline);
     }
 }
 
 void drawLevelAndPointer(Machine& machine, SharedState& shared) {
-    machine.locate(22, 9);
+    machine.locate(kLevelRow, 9);
     machine.printText(chr(17) + "/" + chr(16) + " to Change Level: ", LineEnd::Newline);
     machine.locate(23, 12);
     machine.setColour(12);
@@ -117,7 +134,7 @@ void drawLevelAndPointer(Machine& machine, SharedState& shared) {
     machine.printText(chr(16), LineEnd::Newline);
     if (shared.level > 3) shared.level = 1;
     if (shared.level < 1) shared.level = 3;
-    machine.locate(22, 30);
+    machine.locate(kLevelRow, 30);
     machine.printNumber(shared.level, LineEnd::Newline);
 }
 

@@ -36,7 +36,7 @@ NextScreen Program::show(NextScreen screen) {
         case NextScreen::Menu:
             return runMenu(machine_, state_.shared);
         case NextScreen::Arena:
-            return runArena(machine_, state_.shared, state_.arena,
+            return runArena(machine_, state_.shared, state_.arena, kArenaRules,
                             frameRoutineFor(state_.shared.currentGame, state_.minigames));
         case NextScreen::Credits:
             return showCredits(machine_, state_.shared);

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "state/minigame_count.h"
 
 namespace sk {
 
 namespace {
-
-constexpr int kScoreCount = 8;
 
 // A player's first quit makes the per-user folder the scores live in.
 void createFoldersFor(const std::string& fileName) {
@@ -32,17 +31,16 @@ void createFoldersFor(const std::string& fileName) {
 // at its first quit. A file that is there but unreadable stops the program before anything could
 // overwrite it.
 void loadScores(Machine& machine, SharedState& shared, ShellState& shell) {
-    const auto numbers = machine.readNumbers(shell.scoreFileName, kScoreCount);
+    const auto numbers = machine.readNumbers(shell.scoreFileName, kMinigameCount);
     shared.highScores.fill(0);
     if (numbers) std::copy(numbers->begin(), numbers->end(), shared.highScores.begin() + 1);
     shell.loadedScores = shared.highScores;
 }
 
-std::vector<float> mergedScores(const std::array<float, 9>& loaded,
-                                const std::array<float, 9>& ours,
+std::vector<float> mergedScores(const PerMinigame<float>& loaded, const PerMinigame<float>& ours,
                                 const std::optional<std::vector<float>>& present) {
     std::vector<float> merged;
-    for (int n = 1; n <= kScoreCount; ++n) {
+    for (int n = 1; n <= kMinigameCount; ++n) {
         const float theirs = present ? (*present)[static_cast<std::size_t>(n - 1)] : loaded[n];
         if (theirs == loaded[n])
             merged.push_back(ours[n]);
@@ -56,7 +54,7 @@ std::vector<float> mergedScores(const std::array<float, 9>& loaded,
 
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell) {
     if (shell.createScoreFolders) createFoldersFor(shell.scoreFileName);
-    machine.updateNumbers(shell.scoreFileName, kScoreCount,
+    machine.updateNumbers(shell.scoreFileName, kMinigameCount,
                           [&](const std::optional<std::vector<float>>& present) {
                               return mergedScores(shell.loadedScores, shared.highScores, present);
                           });

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "platform/machine.h"
+#include "state/minigame_count.h"
 #include "state/shared_state.h"
 
 namespace sk {
@@ -15,7 +15,7 @@ struct ShellState {
     std::string scoreFileName;
     // The best scores as the file held them at start-up, so that a save can tell which ones
     // another program has changed since.
-    std::array<float, 9> loadedScores{};
+    PerMinigame<float> loadedScores{};
     bool createScoreFolders = false;  // the save makes the file's missing folders first
 };
 

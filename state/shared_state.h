@@ -1,8 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+
+#include "state/minigame_count.h"
 
 namespace sk {
 
@@ -10,7 +11,7 @@ namespace sk {
 struct SharedState {
     float soundOff = 0;  // 0 sound on; 10 refused at start-up; 1 switched off with s
     float speedFactor = 0;
-    std::array<float, 9> highScores{};  // entries 1 to 8, one per minigame
+    PerMinigame<float> highScores{};
     float menuCursorRow = 0;
     std::int16_t level = 0;
     float currentGame = 0;

@@ -130,7 +130,7 @@ struct RunCase {
 
 std::vector<RunCase> runCases() {
     std::vector<RunCase> cases;
-    for (int game = 1; game <= 8; ++game) {
+    for (int game = 1; game <= kMinigameCount; ++game) {
         for (int level : {1, 3}) {
             for (bool sound : {true, false}) {
                 cases.push_back({"Minigame" + std::to_string(game) + "Level" +

@@ -30,7 +30,7 @@ namespace {
 using test::readFile;
 using test::temporaryPath;
 using test::writeFile;
-using Scores = std::array<float, 9>;
+using Scores = PerMinigame<float>;
 
 // A score file in a fresh directory, and the state that loads and saves it.
 struct ScoreFile : ::testing::Test {
@@ -374,7 +374,7 @@ TEST_F(ScoreFile, NumbersTooLargeOrTooLongAreToldApart) {
 }
 
 TEST(MergedScores, AnotherProgramsSaveIsKeptWhereThisRunChangedNothing) {
-    using Table = std::array<float, 9>;
+    using Table = PerMinigame<float>;
     struct Case {
         const char* name;
         Table ours;

@@ -8,6 +8,7 @@
 
 #include "arena/arena.h"
 #include "arena/round.h"
+#include "games/minigames.h"
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
@@ -41,7 +42,7 @@ struct RoundFixture : ::testing::Test {
         shared.currentGame = static_cast<float>(game);
         shared.level = level;
         shared.speedFactor = 40;
-        round = std::make_unique<Round>(Round{*machine, shared, arena});
+        round = std::make_unique<Round>(Round{*machine, shared, arena, kArenaRules});
         setUpRound(*round);
         log.tones.clear();
     }
