@@ -114,8 +114,15 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     // --audio-out records through the speaker the window plays.
     setup.audioOutSpeaker = atStart.speaker;
     WindowState state;
-    int code = kExitNormal;
-    bool switchedOff = false;
+    GameEnd end;
+    Play* game = nullptr;
+    // The display lost: the game ends there and then, keeping what a closed window keeps.
+    window.lastWords = [&] {
+        const GameEnd lastEnd = game ? game->endAtOnce() : end;
+        if (!lastEnd.switchedOff)
+            saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
+        return lastEnd.exitCode;
+    };
     // Outlives the window's own watch: a stop signal that comes once the game has ended, while
     // the program finishes, has nothing left to stop and must not kill it half way.
     const StopSignals signalsWhileEnding;
@@ -123,12 +130,13 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
         Machine machine(*host, speaker, std::move(setup));
-        const GameEnd end = play(machine, scores.path, scores.createFolders);
-        code = end.exitCode;
-        switchedOff = end.switchedOff;
+        Play running(machine, scores.path, scores.createFolders);
+        game = &running;
+        end = running.run();
+        game = nullptr;
     }
-    if (!switchedOff) saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
-    return code;
+    if (!end.switchedOff) saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
+    return end.exitCode;
 }
 
 int run(const Options& options, MachineSetup setup, const ScorePlace& scores,

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "platform/failure.h"
-#include "shell/program.h"
 
 namespace sk {
 
@@ -32,20 +31,22 @@ int reportFailure(const std::exception& error) {
     return kExitFailure;
 }
 
-GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders) {
-    Program program(machine, scoreFile, createFolders);
+Play::Play(Machine& machine, const std::string& scoreFile, bool createFolders)
+    : machine_(machine), program_(machine, scoreFile, createFolders) {}
+
+GameEnd Play::run() {
     GameEnd end;
     try {
         try {
-            program.run();
+            program_.run();
         } catch (const WindowClosed&) {
-            program.saveIfLoaded();
+            program_.saveIfLoaded();
         }
     } catch (const PowerOff&) {
         end.switchedOff = true;
     } catch (const MachineFailure& failure) {
         try {
-            return failedMachine(machine, failure);
+            return failedMachine(machine_, failure);
         } catch (const std::exception& error) {
             return failed(error);
         }
@@ -54,11 +55,28 @@ GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders)
         return failed(error);
     }
     try {
-        machine.finishRun();
+        machine_.finishRun();
     } catch (const std::exception& error) {
         return failed(error);
     }
     return end;
+}
+
+GameEnd Play::endAtOnce() {
+    try {
+        program_.saveIfLoaded();
+        machine_.finishRun();
+    } catch (const PowerOff&) {
+        // Machine time reached --stop-at on the way: the machine is switched off.
+        return {kExitNormal, {}, true};
+    } catch (const std::exception& error) {
+        return failed(error);
+    }
+    return {};
+}
+
+GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders) {
+    return Play(machine, scoreFile, createFolders).run();
 }
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "shell/program.h"
 
 namespace sk {
 
@@ -20,10 +21,27 @@ struct GameEnd {
     bool switchedOff = false;
 };
 
-// Runs the game on `machine` until it ends, with the best scores in `scoreFile`. A closed window
-// (or a stop signal to it) saves the best scores once, as a quit does; a switch-off saves
-// nothing; a failing machine service shows its message on the screen too, then waits for a key.
-// The score file's missing folders are made when `createFolders`.
+// The game on `machine`, with the best scores in `scoreFile` (whose missing folders are made
+// when `createFolders`).
+class Play {
+  public:
+    Play(Machine& machine, const std::string& scoreFile, bool createFolders);
+
+    // Runs the game until it ends. A closed window (or a stop signal to it) saves the best
+    // scores once, as a quit does; a switch-off saves nothing; a failing machine service shows
+    // its message on the screen too, then waits for a key.
+    GameEnd run();
+    // Ends the game from the middle of it, when there is no screen any more (the display is
+    // lost): the best scores are saved as a closed window saves them and what the run writes is
+    // completed; a failure is told on standard error only.
+    GameEnd endAtOnce();
+
+  private:
+    Machine& machine_;
+    Program program_;
+};
+
+// Runs the game on `machine` until it ends (Play::run).
 GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders);
 
 // Tells the player on standard error what failed; returns the exit code for it.

@@ -10,6 +10,7 @@
 #include "platform/host/sdl_display.h"
 #include "platform/host/sdl_gamepad.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_lost_display.h"
 #include "platform/host/sdl_sound.h"
 #include "platform/host/sdl_window_events.h"
 #include "platform/host/shared/frame_pixels.h"
@@ -48,6 +49,7 @@ class SdlHost final : public Host, private HostSide {
         : speaker_(speaker),
           display_(options, state),
           events_(display_.window()),
+          lostDisplay_(options.lastWords),
           sound_(speaker, options.sound),
           state_(state),
           screenshotFolder_(options.screenshotFolder) {
@@ -55,6 +57,8 @@ class SdlHost final : public Host, private HostSide {
     }
 
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override {
+        // The last words save through the machine, which comes here on its way: nothing to show.
+        if (lostDisplay_.lost()) return;
         loop_.timePassed(view, typedKeys);
     }
 
@@ -90,6 +94,7 @@ class SdlHost final : public Host, private HostSide {
     StopSignals signals_;
     SdlDisplay display_;
     WindowEvents events_;
+    LostDisplayWatch lostDisplay_;
     SdlSound sound_;
     Gamepads gamepads_;
     WindowState& state_;

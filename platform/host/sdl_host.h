@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +23,9 @@ struct WindowOptions {
     SoundSettings sound;
     std::filesystem::path screenshotFolder;  // where F12 writes; made when first needed
     std::vector<std::uint32_t> icon;         // a square of 0xAARRGGBB pixels; empty: none
+    // When the display is lost, what the program does before it ends at once, without the
+    // window: it returns the exit code (sdl_lost_display.h).
+    std::function<int()> lastWords;
 };
 
 // How the player left the window, for the settings to remember: fullscreen or not, the size the

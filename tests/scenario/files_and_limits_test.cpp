@@ -262,12 +262,31 @@ int signalledRun(const Place& place, int signal, int afterMs) {
 }
 
 TEST(StopSignals, HeadlessTheRunIsSwitchedOffAndNothingIsSaved) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         const Place place;
         EXPECT_EQ(signalledRun(place, signal, 300), 0) << signal;
         EXPECT_EQ(readFile(place.scores), kOld);
         EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
     }
+}
+
+TEST(StopSignals, AHangUpIgnoredWhenTheProgramStartsStaysIgnored) {
+    const Place place;
+    writeFile(place.keys, std::string(kToTheMenu) + "4000 r\n6000000 Esc\n");
+    // As nohup starts a program: the hang-up ignored, which the program inherits.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &previous);
+    const pid_t program =
+        startProgram({"--headless", "--keys", place.keys, "--score-file", place.scores});
+    ::sigaction(SIGHUP, &previous, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(program, SIGHUP);
+    // The run goes on to its quit, which saves the reset.
+    EXPECT_EQ(waitForProgram(program), 0);
+    EXPECT_EQ(readFile(place.scores), "0,0,0,0,0,0,0,0\r\n");
+    EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
 }
 
 // A quit on the menu after the reset: the save writes eight zeros.

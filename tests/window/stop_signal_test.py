@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Stop signals to the game in a real window (run under xvfb-run): SIGTERM or SIGINT at seeded
-random moments, during the sound prompt, in a round and around the save at quit.
+"""Stop signals to the game in a real window (run under xvfb-run): SIGTERM, SIGINT or SIGHUP at
+seeded random moments, during the sound prompt, in a round and around the save at quit; and a
+SIGHUP that was ignored when the game started, which the game goes on ignoring.
 
-Each run starts from a score file written in another form than the game writes it. The keys
-answer the prompt, open the menu, reset the scores with r, start a round and quit with Esc.
-Checks for every run: exit code 0, nothing about terminate or an abort on standard error, and
-the score file: untouched when the signal came before the scores were loaded, eight zeros (the
-reset, saved once) when it came after the reset, and nothing else left in its folder.
+Each run starts from a score file written in another form than the game writes it, and from a
+settings file of the player's. The keys answer the prompt, open the menu, reset the scores with
+r, start a round and quit with Esc. Checks for every run: exit code 0, nothing about terminate
+or an abort on standard error, the score file (untouched when the signal came before the scores
+were loaded, eight zeros, the reset saved once, when it came after the reset), the settings file
+as it was (nothing changed while playing), and nothing else left in either folder.
 """
 
-import os
 import random
 import signal
 import subprocess
@@ -17,57 +18,41 @@ import sys
 import tempfile
 import time
 
+from player_files import OLD, ZEROS, PlayerFiles, problems_with_files
+
 SKIP = 77
 SEED = 20261223
-TITLE = '"Skordavane"'
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Enter\n4600 Esc\n"
-OLD = b"1 2 3 4 5 6 7 8\n"
-ZEROS = b"0,0,0,0,0,0,0,0\r\n"
 # Where the signal falls, in seconds after the window appears, and what the file must hold.
 PHASES = {
     "prompt": ((0.3, 1.0), OLD),
     "round": ((3.6, 4.4), ZEROS),
     "save": ((4.55, 4.75), ZEROS),
 }
-RUNS_PER_PHASE = 3
+SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
 
 
-def window_shown():
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True)
-    return TITLE in tree.stdout
+def ignore_hang_ups():
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
 
 
-def run_case(binary, workdir, delay, signum):
-    keys = os.path.join(workdir, "keys.txt")
-    scores = os.path.join(workdir, "scores", "SPSav.dat")
-    os.makedirs(os.path.dirname(scores))
-    with open(keys, "w") as f:
-        f.write(KEYS)
-    with open(scores, "wb") as f:
-        f.write(OLD)
-    # The player's settings stay the player's: the run keeps its own.
-    environment = dict(os.environ, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                       XDG_DATA_HOME=os.path.join(workdir, "data"))
-    game = subprocess.Popen([binary, "--keys", keys, "--score-file", scores],
-                            cwd=workdir, stderr=subprocess.PIPE, env=environment)
-    deadline = time.monotonic() + 20
-    while not window_shown():
-        if game.poll() is not None or time.monotonic() > deadline:
-            break
-        time.sleep(0.01)
-    shown = time.monotonic()
+def run_case(binary, workdir, delay, signum, hang_ups_ignored=False):
+    files = PlayerFiles(workdir, KEYS)
+    game, shown = files.start(binary, preexec_fn=ignore_hang_ups if hang_ups_ignored else None)
     time.sleep(max(0.0, shown + delay - time.monotonic()))
     if game.poll() is None:
         game.send_signal(signum)
-    try:
-        _, errors = game.communicate(timeout=30)
-    except subprocess.TimeoutExpired:
-        game.kill()
-        _, errors = game.communicate()
-    with open(scores, "rb") as f:
-        content = f.read()
-    left = sorted(os.listdir(os.path.dirname(scores)))
-    return game.returncode, errors.decode(errors="replace"), content, left
+    return files.ended(game)
+
+
+def check(name, result, expected, failures):
+    code, errors, content, kept, left = result
+    print("%s: exit %d, file %r" % (name, code, content))
+    if code != 0:
+        failures.append("%s: exit code %d, standard error: %s" % (name, code, errors.strip()))
+    if "terminate" in errors or "Abort" in errors:
+        failures.append("%s: %s" % (name, errors.strip()))
+    failures += problems_with_files(name, content, expected, kept, left)
 
 
 def main():
@@ -80,21 +65,18 @@ def main():
     rng = random.Random(SEED)
     failures = []
     for phase, ((low, high), expected) in PHASES.items():
-        for _ in range(RUNS_PER_PHASE):
+        # Each signal once in each phase, at a seeded moment.
+        for signum in SIGNALS:
             delay = rng.uniform(low, high)
-            signum = rng.choice([signal.SIGTERM, signal.SIGINT])
             with tempfile.TemporaryDirectory() as workdir:
-                code, errors, content, left = run_case(sys.argv[1], workdir, delay, signum)
+                result = run_case(sys.argv[1], workdir, delay, signum)
             name = "%s at %.3f s, %s" % (phase, delay, signal.Signals(signum).name)
-            print("%s: exit %d, file %r" % (name, code, content))
-            if code != 0:
-                failures.append("%s: exit code %d, standard error: %s" % (name, code, errors.strip()))
-            if "terminate" in errors or "Abort" in errors:
-                failures.append("%s: %s" % (name, errors.strip()))
-            if content != expected:
-                failures.append("%s: the score file holds %r, not %r" % (name, content, expected))
-            if left != ["SPSav.dat"]:
-                failures.append("%s: the folder holds %r" % (name, left))
+            check(name, result, expected, failures)
+    # Ignored from the start (nohup): the hang-up at the prompt changes nothing; the game goes
+    # on to the reset and the quit.
+    with tempfile.TemporaryDirectory() as workdir:
+        result = run_case(sys.argv[1], workdir, 0.5, signal.SIGHUP, hang_ups_ignored=True)
+    check("SIGHUP ignored at start, sent at the prompt", result, ZEROS, failures)
     for failure in failures:
         print("FAILED: " + failure)
     return 1 if failures else 0

@@ -10,21 +10,30 @@ void onStopSignal(int) {
     stopSignalled = 1;
 }
 
+// Takes `signal` with `flags`, unless it is ignored: whoever started the program asked so.
+void watch(int signal, unsigned flags, struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = static_cast<int>(flags);
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 StopSignals::StopSignals() {
     stopSignalled = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // the second signal finds the default action again
-    sigaction(SIGINT, &action, &previousInterrupt_);
-    sigaction(SIGTERM, &action, &previousTerminate_);
+    // The second signal finds the default action again.
+    watch(SIGINT, SA_RESETHAND, previousInterrupt_);
+    watch(SIGTERM, SA_RESETHAND, previousTerminate_);
+    watch(SIGHUP, 0, previousHangUp_);
 }
 
 StopSignals::~StopSignals() {
     sigaction(SIGINT, &previousInterrupt_, nullptr);
     sigaction(SIGTERM, &previousTerminate_, nullptr);
+    sigaction(SIGHUP, &previousHangUp_, nullptr);
 }
 
 bool StopSignals::take() {

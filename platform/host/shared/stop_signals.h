@@ -4,9 +4,11 @@
 
 namespace sk {
 
-// While it lives, SIGINT and SIGTERM ask the program to end: the window closes as with its close
-// button, a headless run switches off. A second signal ends the program at once. The host looks
-// at take() whenever machine time moves.
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the program to end: the window closes as with
+// its close button, a headless run switches off. A second SIGINT or SIGTERM ends the program at
+// once; a hang-up comes more than once when a terminal closes (from the terminal and from its
+// shell), and another one is the same request. A signal that was ignored when the program
+// started (nohup) stays ignored. The host looks at take() whenever machine time moves.
 class StopSignals {
   public:
     StopSignals();
@@ -20,6 +22,7 @@ class StopSignals {
   private:
     struct sigaction previousInterrupt_ {};
     struct sigaction previousTerminate_ {};
+    struct sigaction previousHangUp_ {};
 };
 
 }  // namespace sk
