@@ -25,7 +25,7 @@ namespace {
 // While paused or minimised the window wakes this often (milliseconds), for the cursor's blink.
 constexpr int kPausedWakeMs = 50;
 
-// SDL from the first subsystem to the last. SIGINT and SIGTERM are the host's (StopSignals).
+// SDL from the first subsystem to the last. The stop signals are the host's (StopSignals).
 class SdlLibrary {
   public:
     SdlLibrary() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
