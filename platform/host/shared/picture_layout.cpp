@@ -1,7 +1,8 @@
 #include "platform/host/shared/picture_layout.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace sk {
 
@@ -32,19 +33,46 @@ PictureLayout reducedLayout(PixelSize window, const ModeGeometry& mode) {
     return {picture, factorX, factorY, reduced};
 }
 
+// How far a picture of width x height is from 4:3, as a fraction max/min of 3 width and
+// 4 height: comparing two of these compares |ln(shape / (4/3))| exactly.
+struct ShapeError {
+    std::int64_t larger, smaller;
+    ShapeError(std::int64_t width, std::int64_t height)
+        : larger(std::max(3 * width, 4 * height)), smaller(std::min(3 * width, 4 * height)) {}
+    int compare(const ShapeError& other) const {
+        const std::int64_t mine = larger * other.smaller, theirs = other.larger * smaller;
+        return mine < theirs ? -1 : mine > theirs ? 1 : 0;
+    }
+};
+
+// Among the whole-number factor pairs that fit, the one whose picture is nearest 4:3; of those
+// as near, the larger picture. Factors 0 when not even 1 x 1 fits.
+PictureLayout wholeNumberLayout(PixelSize window, const ModeGeometry& mode) {
+    PictureLayout best;
+    best.factorX = best.factorY = 0;
+    std::optional<ShapeError> bestError;
+    for (int factorX = 1; factorX * mode.width <= window.width; ++factorX) {
+        for (int factorY = 1; factorY * mode.height <= window.height; ++factorY) {
+            const int width = factorX * mode.width, height = factorY * mode.height;
+            const ShapeError error(width, height);
+            const int nearer = bestError ? error.compare(*bestError) : -1;
+            const bool larger = std::int64_t{width} * height >
+                                std::int64_t{best.picture.width} * best.picture.height;
+            if (nearer > 0 || (nearer == 0 && !larger)) continue;
+            best = {centred(window, width, height), factorX, factorY, false};
+            bestError = error;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 PictureLayout layoutPicture(PixelSize window, const ModeGeometry& mode, bool wholeNumbersOnly) {
     window = {std::max(window.width, 1), std::max(window.height, 1)};
     if (!wholeNumbersOnly) return reducedLayout(window, mode);
-    const double pixelShape = static_cast<double>(mode.aspectY) / mode.aspectX;
-    for (int factorX = window.width / mode.width; factorX >= 1; --factorX) {
-        const int factorY = std::max(1, static_cast<int>(std::lround(factorX * pixelShape)));
-        if (factorY * mode.height > window.height) continue;
-        return {centred(window, factorX * mode.width, factorY * mode.height), factorX, factorY,
-                false};
-    }
-    return reducedLayout(window, mode);
+    const PictureLayout whole = wholeNumberLayout(window, mode);
+    return whole.factorX > 0 ? whole : reducedLayout(window, mode);
 }
 
 PixelSize defaultWindowSize(PixelSize desktop) {

@@ -29,8 +29,10 @@ struct PictureLayout {
 inline constexpr PixelSize kBaseWindow{320, 240};
 
 // The picture of `mode` in a window of `window` pixels: like a monitor, 4:3 whatever the mode,
-// as large as fits. With `wholeNumbersOnly` the enlargement is the largest whole one that fits
-// with pixels of the mode's shape (rounded); a window too small even for that is reduced.
+// as large as fits. With `wholeNumbersOnly` each axis is enlarged by a whole number of its own:
+// of the factor pairs that fit, the one whose picture is nearest 4:3 (the smallest
+// |ln(shape / (4/3))|), the larger picture of two as near; a window too small even for 1 x 1 is
+// reduced.
 PictureLayout layoutPicture(PixelSize window, const ModeGeometry& mode, bool wholeNumbersOnly);
 
 // The window size to start with: the largest whole multiple of 320 x 240 within 80 % of the
