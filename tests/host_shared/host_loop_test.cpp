@@ -132,8 +132,8 @@ TEST_F(HostLoopTest, APausedMachineStandsStillUntilAKeyEndsThePause) {
     loop.keyDown(HostCommand::Pause);
     side.log.clear();
     EXPECT_TRUE(pass(kSecond).empty()) << "the key that ended the pause is not the game's";
-    EXPECT_EQ(side.log, (Log{"hold sound", "halted turn", "halted turn", "halted turn",
-                             "going on", "sound on"}));
+    EXPECT_EQ(side.log, (Log{"hold sound", "halted turn", "halted turn", "halted turn", "going on",
+                             "sound on"}));
     EXPECT_EQ(loop.pacer().dueBy(wallClock(), 5 * kSecond), 5 * kSecond) << "pace restarted";
 }
 
