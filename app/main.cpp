@@ -44,8 +44,16 @@ void checkWritable(const std::string& path) {
     if (!existed) std::filesystem::remove(path);
 }
 
-MachineSetup machineSetup(const Options& options, const ScorePlace& scores) {
-    if (const auto clash = fileClash(options, scores.path)) throw std::runtime_error(*clash);
+// The window remembers its settings here; headless runs have none.
+std::filesystem::path settingsPath(const UserDirs& dirs) {
+    return dirs.config / "skordavane.conf";
+}
+
+MachineSetup machineSetup(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
+    const auto settings =
+        options.headless ? std::nullopt : std::optional(settingsPath(dirs).string());
+    if (const auto clash = fileClash(options, scores.path, settings))
+        throw std::runtime_error(*clash);
     MachineSetup setup;
     KeyScript script;
     if (options.keysPath) script = loadKeyScript(*options.keysPath);
@@ -105,8 +113,8 @@ int runHeadless(MachineSetup setup, const ScorePlace& scores) {
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
 int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& scores,
                 const UserDirs& dirs) {
-    const std::filesystem::path settingsPath = dirs.config / "skordavane.conf";
-    const SettingsRead file = loadSettings(settingsPath);
+    const std::filesystem::path settingsFile = settingsPath(dirs);
+    const SettingsRead file = loadSettings(settingsFile);
     const Settings atStart = runSettings(file.settings, options);
     WindowOptions window = windowOptions(atStart, options);
     window.screenshotFolder = dirs.pictures;
@@ -120,7 +128,7 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     window.lastWords = [&] {
         const GameEnd lastEnd = game ? game->endAtOnce() : end;
         if (!lastEnd.switchedOff)
-            saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
+            saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
         return lastEnd.exitCode;
     };
     // Outlives the window's own watch: a stop signal that comes once the game has ended, while
@@ -135,7 +143,7 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
         end = running.run();
         game = nullptr;
     }
-    if (!end.switchedOff) saveSettings(settingsPath, file, atStart, settingsAtEnd(atStart, state));
+    if (!end.switchedOff) saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
     return end.exitCode;
 }
 
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
                                   : defaultScorePlace(std::filesystem::current_path(), dirs);
     MachineSetup setup;
     try {
-        setup = machineSetup(options, scores);
+        setup = machineSetup(options, scores, dirs);
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -36,6 +38,20 @@ struct Place {
             found.insert(entry.path().filename().string());
         return found;
     }
+    // Every file and link in the folder and below, with what it holds or where it leads.
+    std::map<std::string, std::string> contents() const {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string name = entry.path().string().substr(folder.size());
+            if (entry.is_symlink())
+                found[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+            else if (entry.is_regular_file())
+                found[name] = readFile(entry.path().string());
+            else
+                found[name] = "(folder)";
+        }
+        return found;
+    }
 
     std::string folder;
     std::string scores = at("SPSav.dat");
@@ -44,8 +60,11 @@ struct Place {
 
 struct Refusal {
     const char* name;
-    std::string arguments;  // after --headless --score-file SCORES; {K} is the key script
+    std::string arguments;  // after --score-file SCORES; {K} is the key script
     std::vector<std::string> named;
+    // What the folder holds besides the score file and the key script.
+    std::function<void(const Place&)> prepare = [](const Place&) {};
+    bool window = false;  // a window's run, with its settings file, else headless
 };
 
 std::string expand(std::string text, const Place& place) {
@@ -58,21 +77,28 @@ std::string expand(std::string text, const Place& place) {
     return text;
 }
 
+// A settings file of the player's, in the place a window's run with XDG_CONFIG_HOME={D} uses.
+void settingsFileIn(const Place& place) {
+    std::filesystem::create_directories(place.at("skordavane"));
+    writeFile(place.at("skordavane/skordavane.conf"), "volume = 40\n");
+}
+
 class OutputsNamingOneFile : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(OutputsNamingOneFile, AreRefusedBeforeAnythingIsReadOrWritten) {
     const Place place;
     std::filesystem::create_symlink(place.scores, place.at("link.dat"));
-    const auto before = place.names();
-    const ProgramRun run = runProgram("--headless --score-file " + quoted(place.scores) + " " +
-                                      expand(GetParam().arguments, place));
-    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    GetParam().prepare(place);
+    const auto before = place.contents();
+    const std::string run = GetParam().window ? "" : "--headless ";
+    const ProgramRun result = runProgramIn(
+        place.folder, "XDG_CONFIG_HOME=" + quoted(place.folder),
+        run + "--score-file " + quoted(place.scores) + " " + expand(GetParam().arguments, place));
+    EXPECT_EQ(result.exitCode, 2) << result.errors;
     for (const auto& option : GetParam().named)
-        EXPECT_NE(run.errors.find(option + " "), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("name the same file"), std::string::npos) << run.errors;
-    EXPECT_EQ(readFile(place.scores), kOld);
-    EXPECT_EQ(readFile(place.keys), std::string(kToTheMenu) + "4000 Esc\n");
-    EXPECT_EQ(place.names(), before);
+        EXPECT_NE(result.errors.find(option + " "), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("name the same file"), std::string::npos) << result.errors;
+    EXPECT_EQ(place.contents(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +116,40 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ThroughALink", "--record {D}/link.dat", {"--score-file", "--record"}},
         Refusal{"TwoScreenshots",
                 "--screenshot 1:{D}/a.png --screenshot 2:{D}/a.png",
-                {"--screenshot", "--screenshot"}}),
+                {"--screenshot", "--screenshot"}},
+        Refusal{"ALinkToNothingAndWhatItNames",
+                "--record {D}/y --audio-out {D}/x",
+                {"--record", "--audio-out"},
+                [](const Place& place) { std::filesystem::create_symlink("x", place.at("y")); }},
+        Refusal{"ALinkToNothingThroughALinkedFolder",
+                "--audio-out {D}/real/x --record {D}/y",
+                {"--audio-out", "--record"},
+                [](const Place& place) {
+                    std::filesystem::create_directory(place.at("real"));
+                    std::filesystem::create_directory_symlink("real", place.at("alias"));
+                    std::filesystem::create_symlink("alias/x", place.at("y"));
+                }},
+        Refusal{"ALinkToTheScoreFilesPlaceBeforeThereIsOne",
+                "--record {D}/to-scores",
+                {"--score-file", "--record"},
+                [](const Place& place) {
+                    std::filesystem::remove(place.scores);
+                    std::filesystem::create_symlink("SPSav.dat", place.at("to-scores"));
+                }},
+        Refusal{"RecordOverTheSettingsInAWindow",
+                "--record {D}/skordavane/skordavane.conf",
+                {"the settings file", "--record"},
+                settingsFileIn,
+                true},
+        Refusal{"AudioThroughALinkToTheSettingsBeforeThereIsOneInAWindow",
+                "--audio-out {D}/to-settings",
+                {"the settings file", "--audio-out"},
+                [](const Place& place) {
+                    std::filesystem::create_directories(place.at("skordavane"));
+                    std::filesystem::create_symlink("skordavane/skordavane.conf",
+                                                    place.at("to-settings"));
+                },
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputsOnADevice, MayShareIt) {
