@@ -7,6 +7,7 @@ const testMode = params.has('test');
 const scoreKey = 'skordavane.SPSav.dat';
 const volumeKey = 'skordavane.volume';
 const speakerKey = 'skordavane.speaker';
+const wholeNumbersKey = 'skordavane.wholeNumbers';
 const sampleRate = 48000;
 
 const $ = (id) => document.getElementById(id);
@@ -35,28 +36,39 @@ var Skordavane = {
   screenshots: 0,
   afterEnd: null,
 
-  // The picture: native pixels enlarged by whole numbers in the canvas, which sits on the
-  // monitor's black at the picture's place; the page's compositor does the smooth reduction.
-  // Rows first .. first + count - 1 of the screen changed: only they are drawn again.
-  present(frame, width, height, first, count, x, y, pictureWidth, pictureHeight, factorX, factorY) {
+  // The picture in device pixels, made by the game as the window makes it, shown pixel for pixel
+  // at its place on the monitor's black. Picture rows first .. first + count - 1 changed: only
+  // they are drawn again.
+  present(picture, first, count, x, y, width, height, columns, rows) {
     const screen = $('screen');
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame + first * width * 4, width * count * 4);
-    const source = this.canvasOf('source', width, height);
-    source.ctx.putImageData(new ImageData(pixels.slice(), width, count), 0, first);
-    const ctx = screen.getContext('2d', { alpha: false });
-    ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(source.canvas, 0, first, width, count,
-                  0, first * factorY, width * factorX, count * factorY);
-    const place = [x, y, pictureWidth, pictureHeight].join();
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+    }
+    const place = [x, y, width, height, window.devicePixelRatio].join();
     if (place !== this.place) {
       this.place = place;
-      const ratio = window.devicePixelRatio || 1;
-      Object.assign(screen.style, { left: `${x / ratio}px`, top: `${y / ratio}px`,
-                                    width: `${pictureWidth / ratio}px`, height: `${pictureHeight / ratio}px` });
+      this.placePicture(x, y, width, height);
     }
-    this.picture = { columns: width, rows: height, factorX, factorY };
+    const ctx = screen.getContext('2d', { alpha: false });
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, picture + first * width * 4, width * count * 4);
+    ctx.putImageData(new ImageData(pixels, width, count), 0, first);
+    this.picture = { columns, rows, x, y, width, height };
     if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
   },
+
+  // The canvas on whole device pixels, wherever the monitor lies on the page, so that the
+  // browser shows it without scaling it again.
+  placePicture(x, y, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    const monitor = $('monitor').getBoundingClientRect();
+    const snap = (at, offset) => (Math.round(at * ratio) + offset) / ratio - at;
+    Object.assign($('screen').style, { left: `${snap(monitor.left, x)}px`, top: `${snap(monitor.top, y)}px`,
+                                        width: `${width / ratio}px`, height: `${height / ratio}px` });
+  },
+
+  // Whether the player chose whole-number enlargement only (no smooth reduction).
+  wholeNumbersOnly() { return this.setting(wholeNumbersKey, 'no') === 'yes'; },
 
   canvasOf(name, width, height) {
     this.canvases = this.canvases || {};
@@ -139,6 +151,7 @@ var Skordavane = {
   },
 
   showPaused(paused) {
+    this.paused = paused;
     this.notice(paused ? 'Paused: press a key to go on' : null);
   },
 
@@ -343,10 +356,25 @@ function wirePage() {
     if (file.size > 4096) { Skordavane.say(`${file.name} is too large to be a score file.`); return; }
     Skordavane.loadScores(await file.text());
   });
-  // The touch buttons type through the keyboard, held as long as the finger stays.
+  const whole = $('whole-numbers');
+  whole.checked = Skordavane.wholeNumbersOnly();
+  whole.addEventListener('change', () => {
+    try { localStorage.setItem(wholeNumbersKey, whole.checked ? 'yes' : 'no'); } catch (e) {}
+    // The game lays the picture out again, as after a new size.
+    window.dispatchEvent(new Event('resize'));
+  });
+  window.addEventListener('resize', () => { Skordavane.place = null; });
+  wireTouch();
+  wireHelp();
+}
+
+// The touch buttons type through the keyboard, held as long as the finger stays.
+function wireTouch() {
   const touch = $('touch');
-  touch.hidden = !(navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches);
-  for (const button of touch.querySelectorAll('button')) {
+  const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  touch.hidden = !touchScreen;
+  document.documentElement.classList.toggle('touch-screen', touchScreen);
+  for (const button of touch.querySelectorAll('button[data-key]')) {
     const init = { key: button.dataset.key, code: button.dataset.code || button.dataset.key };
     const up = () => window.dispatchEvent(new KeyboardEvent('keyup', init));
     button.addEventListener('pointerdown', (e) => {
@@ -354,6 +382,39 @@ function wirePage() {
       window.dispatchEvent(new KeyboardEvent('keydown', init));
     });
     for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, up);
+  }
+}
+
+// The help over the page. While it is open the keys are its own: Esc closes it, as does a tap,
+// and a game that was running waits, paused.
+function wireHelp() {
+  const help = $('help');
+  const close = () => {
+    if (!help.open) return;
+    help.close();
+    $('screen').focus();
+  };
+  const open = () => {
+    if (help.open) return;
+    if (Skordavane.state === 'running' && !Skordavane.paused) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Pause', code: 'Pause' }));
+      window.dispatchEvent(new KeyboardEvent('keyup', { key: 'Pause', code: 'Pause' }));
+    }
+    help.showModal();
+  };
+  for (const button of document.querySelectorAll('button.help')) {
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('click', open);
+  }
+  help.addEventListener('click', close);
+  // Before the game's own listeners, which come later.
+  for (const type of ['keydown', 'keyup']) {
+    window.addEventListener(type, (event) => {
+      if (!help.open) return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (type === 'keydown' && event.key === 'Escape') close();
+    }, true);
   }
 }
 

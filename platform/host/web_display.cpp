@@ -4,80 +4,97 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/shared/frame_pixels.h"
 
 // What the page does for the game (page.js).
 EM_JS(void, webPresent,
-      (const std::uint32_t* frame, int width, int height, int first, int count, int x, int y,
-       int pictureWidth, int pictureHeight, int factorX, int factorY),
-      {
-          Skordavane.present(frame, width, height, first, count, x, y, pictureWidth, pictureHeight,
-                             factorX, factorY);
-      });
+      (const std::uint32_t* picture, int first, int count, int x, int y, int width, int height,
+       int columns, int rows),
+      { Skordavane.present(picture, first, count, x, y, width, height, columns, rows); });
 EM_JS(void, webOfferScreenshot, (const std::uint32_t* frame, int width, int height),
       { Skordavane.offerScreenshot(frame, width, height); });
+EM_JS(int, webWholeNumbersOnly, (), { return Skordavane.wholeNumbersOnly() ? 1 : 0; });
 
 namespace sk {
 
 namespace {
 
-constexpr const char* kCanvas = "#screen";
 // The black area the picture is centred in.
 constexpr const char* kMonitor = "#monitor";
 
 // The monitor's size on the page in device pixels, so that the picture is sharp on any screen.
-PixelSize monitorDevicePixels() {
+PixelSize monitorDevicePixels(double ratio) {
     double width = 0, height = 0;
     emscripten_get_element_css_size(kMonitor, &width, &height);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return {std::max(1, static_cast<int>(std::lround(width * ratio))),
-            std::max(1, static_cast<int>(std::lround(height * ratio)))};
+    return {std::max(1, static_cast<int>(std::floor(width * ratio))),
+            std::max(1, static_cast<int>(std::floor(height * ratio)))};
 }
 
-}  // namespace
+// Browsers place a canvas on whole CSS pixels: with several device pixels to one, a picture
+// that starts or ends between two would be stretched by a pixel and blurred. So a smoothly
+// reduced picture keeps to whole CSS pixels, at most a device pixel or two from 4:3.
+PictureLayout onWholeCssPixels(PictureLayout layout, double ratio) {
+    const int perCssPixel = static_cast<int>(std::lround(ratio));
+    if (perCssPixel <= 1 || perCssPixel != ratio || !layout.reduced) return layout;
+    PictureRect& r = layout.picture;
+    const auto whole = [perCssPixel](int pixels) { return pixels - pixels % perCssPixel; };
+    const int width = std::max(perCssPixel, whole(r.width));
+    const int height = std::max(perCssPixel, whole(r.height));
+    r = {whole(r.x + (r.width - width) / 2), whole(r.y + (r.height - height) / 2), width, height};
+    return layout;
+}
 
-void WebDisplay::paint(const Screen& screen, bool withCursor, int first, int last) {
+// Rows first..last of the screen as the canvas reads pixels: 8 bits a channel, red first
+// (paintRow gives 0xAARRGGBB).
+void paintForCanvas(const Screen& screen, bool withCursor, int first, int last,
+                    std::uint32_t* pixels) {
     const int width = screen.width();
-    frame_.resize(screen.pixels().size());
     for (int y = first; y <= last; ++y) {
-        std::uint32_t* row = frame_.data() + static_cast<std::size_t>(y) * width;
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
         paintRow(screen, withCursor, y, row);
-        // paintRow gives 0xAARRGGBB; the canvas reads bytes red, green, blue, alpha.
         for (std::uint32_t* pixel = row; pixel != row + width; ++pixel) {
             *pixel = (*pixel & 0xFF00FF00u) | (*pixel >> 16 & 0xFFu) | (*pixel & 0xFFu) << 16;
         }
     }
 }
 
-// The canvas holds the whole-number enlargement; the page's compositor reduces it smoothly to the
-// picture's place, which costs the processor far less than a reduction drawn into the canvas.
+}  // namespace
+
 void WebDisplay::show(const Screen& screen, bool withCursor) {
-    const PictureLayout layout = layoutPicture(monitorDevicePixels(), screen.geometry(), false);
-    const PixelSize canvas{screen.width() * layout.factorX, screen.height() * layout.factorY};
-    if (canvas != canvas_) {
-        emscripten_set_canvas_element_size(kCanvas, canvas.width, canvas.height);
-        canvas_ = canvas;
+    const PixelSize screenSize{screen.width(), screen.height()};
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const PictureLayout layout = onWholeCssPixels(
+        layoutPicture(monitorDevicePixels(ratio), screen.geometry(), webWholeNumbersOnly() != 0),
+        ratio);
+    screenPixels_.resize(screen.pixels().size());
+    if (!(layout == layout_)) {
+        layout_ = layout;
         changed_.forget();
     }
     if (changed_.take(screen, withCursor) == 0) return;
-    const PictureRect& r = layout.picture;
-    // Each band of changed rows goes to the page on its own.
-    for (int first = 0; first < screen.height(); ++first) {
-        if (!changed_.changed(first)) continue;
-        int last = first;
-        while (last + 1 < screen.height() && changed_.changed(last + 1)) ++last;
-        paint(screen, withCursor, first, last);
-        webPresent(frame_.data(), screen.width(), screen.height(), first, last - first + 1, r.x,
-                   r.y, r.width, r.height, layout.factorX, layout.factorY);
-        first = last;
+    for (int y = 0; y < screenSize.height; ++y) {
+        if (changed_.changed(y)) paintForCanvas(screen, withCursor, y, y, screenPixels_.data());
     }
+    const PictureRect& r = layout.picture;
+    picturePixels_.resize(static_cast<std::size_t>(r.width) * r.height);
+    scaler_.configure(screenSize, layout);
+    // Each band of changed picture rows goes to the page on its own.
+    scaler_.scaleRows(
+        screenPixels_.data(), screenSize.width, picturePixels_.data(), r.width,
+        [&](int row) { return changed_.changed(row); },
+        [&](int first, int count) {
+            webPresent(picturePixels_.data(), first, count, r.x, r.y, r.width, r.height,
+                       screenSize.width, screenSize.height);
+        });
 }
 
 void WebDisplay::saveScreenshot(const Screen& screen) {
-    paint(screen, false, 0, screen.height() - 1);
-    webOfferScreenshot(frame_.data(), screen.width(), screen.height());
+    std::vector<std::uint32_t> frame(screen.pixels().size());
+    paintForCanvas(screen, false, 0, screen.height() - 1, frame.data());
+    webOfferScreenshot(frame.data(), screen.width(), screen.height());
 }
 
 }  // namespace sk

@@ -5,13 +5,15 @@
 
 #include "platform/host/shared/changed_rows.h"
 #include "platform/host/shared/picture_layout.h"
+#include "platform/host/shared/sharp_scaler.h"
 #include "platform/screen.h"
 
 namespace sk {
 
-// The page's canvas: the picture 4:3, enlarged by whole numbers and then at most smoothly
-// reduced to the monitor's size in device pixels, centred on its black. Only the rows that
-// changed since the last picture are handed to the page and drawn again.
+// The page's canvas: the picture 4:3 as large as the monitor allows, made in device pixels as
+// the window's sharp scaling makes it (whole-number enlargement, then a smooth reduction, or
+// whole numbers only when the player chose so), so that the browser shows it pixel for pixel.
+// Only the picture rows that changed since the last picture are made and drawn again.
 class WebDisplay {
   public:
     // Shows the screen, with the text cursor when `withCursor`.
@@ -22,13 +24,11 @@ class WebDisplay {
     void saveScreenshot(const Screen& screen);
 
   private:
-    // Paints rows first..last of the screen into frame_ as the canvas takes them: 8 bits a
-    // channel, red first.
-    void paint(const Screen& screen, bool withCursor, int first, int last);
-
-    std::vector<std::uint32_t> frame_;
+    std::vector<std::uint32_t> screenPixels_;   // the screen as the canvas takes it
+    std::vector<std::uint32_t> picturePixels_;  // the picture in device pixels
     ChangedRows changed_;
-    PixelSize canvas_;
+    SharpScaler scaler_;
+    PictureLayout layout_;
 };
 
 }  // namespace sk

@@ -1,9 +1,10 @@
 // The page around the game: what it says while loading and when loading fails, where the
-// keyboard's focus goes, and the help.
+// keyboard's focus goes, the help, and the picture and buttons on screens from a phone's up.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, serveSite, watchConsole } from './support.mjs';
+import { decodePng, launchBrowser, nativeRun, serveSite, waitForPicture,
+         watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
 let site, browser;
@@ -15,6 +16,16 @@ after(async () => {
   await browser?.close();
   site?.close();
 });
+
+// The game on a page of 1280 x 720, once it shows its first picture.
+async function openGame(context) {
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  return page;
+}
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const noticeText = (page) => page.$eval('#notice', (box) => (box.hidden ? '' : box.textContent));
@@ -87,10 +98,7 @@ test('a browser without WebAssembly is told so', async () => {
 
 test('when the game ends, Start again has the focus and Enter starts the next game', async () => {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  watchConsole(page);
-  await page.goto(`${site.url}index.html?clock=${clock}`);
-  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  const page = await openGame(context);
   assert.equal(await page.$eval('#notice', (box) => box.getAttribute('aria-live')), 'polite');
   await page.keyboard.press('n');
   await page.keyboard.press('Enter');
@@ -103,5 +111,140 @@ test('when the game ends, Start again has the focus and Enter starts the next ga
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Skordavane.state === 'running', { timeout: 5000 });
   assert.equal(await noticeText(page), '');
+  await context.close();
+});
+
+// The title screen as the native program shows it.
+const title = nativeRun([`clock ${clock}`, '100 n', '+20 Enter'], [1900]).pictures[0];
+
+const layouts = [
+  { name: 'a phone upright', width: 360, height: 640, touch: true },
+  { name: 'a phone on its side', width: 640, height: 360, touch: true },
+  { name: 'a phone upright at three device pixels a pixel', width: 360, height: 640, scale: 3, touch: true },
+  { name: 'a phone on its side at three device pixels a pixel', width: 640, height: 360, scale: 3, touch: true },
+  { name: '1280 x 720', width: 1280, height: 720 },
+  { name: '1920 x 1080', width: 1920, height: 1080 },
+  { name: '2560 x 1440 at two device pixels a pixel', width: 2560, height: 1440, scale: 2 },
+];
+
+// Screen pixels whose device pixels, lying wholly inside them, show another colour than theirs
+// in the page's screenshot `shot` (the canvas at `rect`, in device pixels).
+function unlikePixels(shot, rect, picture) {
+  const { width, height, channels, data } = shot;
+  const inside = (d, n, size) => {
+    const first = Math.floor((d * n) / size), last = Math.ceil(((d + 1) * n) / size) - 1;
+    return first === last ? first : -1;
+  };
+  const wrong = new Set();
+  for (let dy = 0; dy < rect.height; ++dy) {
+    const row = inside(dy, picture.height, rect.height);
+    if (row < 0) continue;
+    for (let dx = 0; dx < rect.width; ++dx) {
+      const column = inside(dx, picture.width, rect.width);
+      if (column < 0) continue;
+      const at = ((rect.y + dy) * width + rect.x + dx) * channels;
+      if (rect.y + dy >= height || rect.x + dx >= width) throw new Error('the picture lies off the page');
+      const colour = picture.indices[row * picture.width + column] * 3;
+      for (let c = 0; c < 3; ++c) {
+        if (data[at + c] !== picture.palette[colour + c]) wrong.add(row * picture.width + column);
+      }
+    }
+  }
+  return wrong.size;
+}
+
+for (const layout of layouts) {
+  test(`on ${layout.name} the picture is 4:3, large and sharp, and every button is on screen`,
+       async () => {
+    const scale = layout.scale || 1;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    watchConsole(page);
+    await page.setViewport({ width: layout.width, height: layout.height, deviceScaleFactor: scale,
+                             hasTouch: !!layout.touch, isMobile: !!layout.touch });
+    await page.goto(`${site.url}index.html?clock=${clock}`);
+    await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+    // A picture smaller than the screen blends every pixel: there the title is only waited for.
+    const sharp = await page.evaluate((w, h) => {
+      const canvas = document.getElementById('screen');
+      return canvas.width >= w && canvas.height >= h;
+    }, title.width, title.height);
+    await page.keyboard.press('n');
+    await page.keyboard.press('Enter');
+    if (sharp) await waitForPicture(page, title, 'the title');
+    else await pause(2500);
+    const seen = await page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect().toJSON();
+      const buttons = [...document.querySelectorAll('#stage button, #stage .button')]
+        .filter((b) => b.offsetParent !== null);
+      return { view: [innerWidth, innerHeight], scroll: [document.documentElement.scrollWidth],
+               touchShown: !document.getElementById('touch').hidden,
+               landscape: matchMedia('(orientation: landscape)').matches,
+               canvas: box(document.getElementById('screen')),
+               monitor: box(document.getElementById('monitor')),
+               buttons: buttons.map((b) => ({ name: b.textContent.trim(), touch: !!b.closest('#touch'),
+                                              rect: box(b) })) };
+    });
+    const [vw, vh] = seen.view;
+    assert.ok(seen.scroll[0] <= vw, 'nothing to scroll across');
+    assert.equal(seen.touchShown, !!layout.touch);
+    // On a phone on its side the page's own buttons (scores, speaker) follow below the
+    // picture and the touch buttons, which take the whole height.
+    const mustShow = seen.buttons.filter((b) => b.touch || !(layout.touch && seen.landscape));
+    assert.ok(mustShow.length >= (layout.touch ? 19 : 6));
+    for (const { name, rect } of mustShow) {
+      assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= vw && rect.bottom <= vh,
+                `${name} on screen: ${JSON.stringify(rect)}`);
+    }
+    for (const { name, rect } of seen.buttons.filter((b) => b.touch)) {
+      assert.ok(rect.width >= 44 && rect.width <= 72 && rect.width === rect.height,
+                `${name} a square of 44 to 72 px: ${rect.width} x ${rect.height}`);
+    }
+    const c = seen.canvas, m = seen.monitor;
+    assert.ok(Math.abs(c.width / c.height - 4 / 3) < 0.01, `4:3: ${c.width} x ${c.height}`);
+    assert.ok(c.left >= 0 && c.top >= 0 && c.right <= vw && c.bottom <= vh, 'the picture on screen');
+    assert.ok(Math.abs(c.width - m.width) < 1 || Math.abs(c.height - m.height) < 1,
+              'the picture fills the monitor one way');
+    if (layout.touch && seen.landscape) assert.ok(vh - c.height < 1, 'as tall as the screen');
+    if (layout.touch && !seen.landscape) assert.ok(vw - c.width < 1, 'as wide as the screen');
+    // Sharp: the page's own screenshot shows every wholly covered device pixel in its colour.
+    const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const rect = { x: Math.round(c.left * scale), y: Math.round(c.top * scale),
+                   width: Math.round(c.width * scale), height: Math.round(c.height * scale) };
+    if (sharp) assert.equal(unlikePixels(shot, rect, title), 0, 'screen pixels shown in other colours');
+    await context.close();
+  });
+}
+
+test('Help opens over the page and pauses the game; Esc closes it without reaching the game',
+     async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context);
+  await page.click('#controls .help');
+  assert.ok(await page.$eval('#help', (help) => help.open));
+  assert.match(await noticeText(page), /Paused/);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#help', (help) => help.open), false);
+  // The game did not take the Esc: it waits, paused, and goes on with the next key.
+  await pause(300);
+  assert.equal(await page.evaluate(() => Skordavane.state), 'running');
+  await page.keyboard.press('Space');
+  assert.equal(await noticeText(page), '');
+  // A tap closes it too.
+  await page.click('#controls .help');
+  await page.mouse.click(640, 360);
+  assert.equal(await page.$eval('#help', (help) => help.open), false);
+  await context.close();
+});
+
+test('Whole pixels: the picture is the screen enlarged by whole numbers only', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context);
+  const size = () => page.evaluate(() => [Skordavane.picture.width, Skordavane.picture.height]);
+  assert.notEqual((await size())[0] % 640, 0, 'reduced smoothly to fill the monitor');
+  await page.click('#whole-numbers');
+  await page.waitForFunction(() => Skordavane.picture.width % 640 === 0, { timeout: 5000 });
+  const [width, height] = await size();
+  assert.equal(height % 400, 0, `${width} x ${height}`);
   await context.close();
 });

@@ -134,7 +134,8 @@ test('F12 downloads the screen at its own resolution as a PNG', async () => {
 test('on a touch screen the page\'s buttons type the keys', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 400, height: 800, hasTouch: true, isMobile: true });
+  await page.setViewport({ width: 400, height: 800, deviceScaleFactor: 2, hasTouch: true,
+                           isMobile: true });
   watchConsole(page);
   await page.goto(`${site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });

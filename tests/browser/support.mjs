@@ -62,10 +62,9 @@ export async function openTestMode(browser, url) {
   return page;
 }
 
-// The colour indices of an 8-bit indexed PNG as the native program writes its screenshots.
-export function pngIndices(file) {
-  const png = readFileSync(file);
-  let width = 0, height = 0, palette = null;
+// An 8-bit PNG's pixels, unfiltered: `channels` bytes a pixel (1 for indexed, with `palette`).
+export function decodePng(png) {
+  let width = 0, height = 0, channels = 0, palette = null;
   const idat = [];
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at);
@@ -74,28 +73,37 @@ export function pngIndices(file) {
     if (type === 'IHDR') {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
+      channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[data[9]];
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('not an 8-bit PNG without interlace');
     }
     if (type === 'PLTE') palette = Buffer.from(data);
     if (type === 'IDAT') idat.push(data);
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(idat));
-  const out = Buffer.alloc(width * height);
+  const stride = width * channels;
+  const out = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? out[y * width + x - 1] : 0;
-      const b = y > 0 ? out[(y - 1) * width + x] : 0;
-      const c = x > 0 && y > 0 ? out[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
       const p = a + b - c;
       const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
       const predictors = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c];
-      out[y * width + x] = (row[x] + predictors[filter]) & 0xff;
+      out[y * stride + x] = (row[x] + predictors[filter]) & 0xff;
     }
   }
-  return { width, height, indices: out, palette };
+  return { width, height, channels, data: out, palette };
+}
+
+// The colour indices of an 8-bit indexed PNG as the native program writes its screenshots.
+export function pngIndices(file) {
+  const { width, height, channels, data, palette } = decodePng(readFileSync(file));
+  if (channels !== 1 || !palette) throw new Error(`${file}: not 8-bit indexed`);
+  return { width, height, indices: data, palette };
 }
 
 export const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -138,21 +146,32 @@ export function nativeRun(keys, shots, { scores = null, audio = false, stopAt = 
 export const times = (from, to, step) =>
   Array.from({ length: Math.floor((to - from) / step) + 1 }, (_, i) => from + i * step);
 
-// The page's canvas read back at the centre of each of the screen's pixels, as RGB.
+// The screen's pixels as the page's canvas shows them, as RGB: the canvas holds the picture in
+// device pixels, and each screen pixel is read from a device pixel lying wholly inside it
+// (`known` is 0 where none does: a picture smaller than the screen only blends there).
 export async function canvasPicture(page) {
   return page.evaluate(() => {
     const p = Skordavane.picture;
     const canvas = document.getElementById('screen');
     const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // The device pixel wholly inside screen pixel i of n across `size` device pixels, or -1.
+    const inside = (i, n, size) => {
+      const k = Math.ceil((i * size) / n);
+      return (k + 1) * n <= (i + 1) * size ? k : -1;
+    };
     const rgb = new Uint8Array(p.columns * p.rows * 3);
+    const known = new Uint8Array(p.columns * p.rows);
     for (let row = 0; row < p.rows; ++row) {
-      const y = Math.floor((row + 0.5) * p.factorY);
+      const y = inside(row, p.rows, canvas.height);
       for (let column = 0; column < p.columns; ++column) {
-        const x = Math.floor((column + 0.5) * p.factorX);
-        for (let c = 0; c < 3; ++c) rgb[(row * p.columns + column) * 3 + c] = all[(y * canvas.width + x) * 4 + c];
+        const x = inside(column, p.columns, canvas.width);
+        if (x < 0 || y < 0) continue;
+        const at = row * p.columns + column;
+        known[at] = 1;
+        for (let c = 0; c < 3; ++c) rgb[at * 3 + c] = all[(y * canvas.width + x) * 4 + c];
       }
     }
-    return { columns: p.columns, rows: p.rows, rgb: Array.from(rgb) };
+    return { columns: p.columns, rows: p.rows, rgb: Array.from(rgb), known: Array.from(known) };
   });
 }
 
@@ -160,20 +179,21 @@ export async function canvasPicture(page) {
 export const kAlike = 0.999;
 
 // The share of the screen's pixels (or of those listed in picture.only) that the canvas shows in
-// the native screenshot's colours.
+// the native screenshot's colours, of those it shows unblended.
 export function likeness(canvas, picture) {
   if (canvas.columns !== picture.width || canvas.rows !== picture.height) return 0;
   let same = 0;
   const pixels = picture.only || picture.indices.keys();
   let count = 0;
   for (const i of pixels) {
+    if (!canvas.known[i]) continue;
     ++count;
     const colour = picture.indices[i] * 3;
     let equal = true;
     for (let c = 0; c < 3; ++c) equal &&= canvas.rgb[i * 3 + c] === picture.palette[colour + c];
     if (equal) ++same;
   }
-  return same / count;
+  return count ? same / count : 0;
 }
 
 // Waits until the canvas shows `picture` (all but the cursor and a few blended edges).
