@@ -11,6 +11,7 @@
 
 #include "platform/host/sdl_window_manager.h"
 #include "platform/host/shared/frame_pixels.h"
+#include "platform/host/shared/window_fit.h"
 
 namespace sk {
 
@@ -20,6 +21,8 @@ constexpr const char* kTitle = "Skordavane";
 constexpr const char* kPausedTitle = "Skordavane (paused)";
 constexpr const char* kNoDisplay = "no display to open the window on";
 constexpr const char* kUseHeadless = "use --headless to run without a window";
+// How many pictures the window waits for its window manager's frame before it stops asking.
+constexpr int kFrameChecks = 120;
 // Displays that do not say their refresh rate are taken to run at this.
 constexpr int kUsualRefreshHz = 60;
 
@@ -36,16 +39,15 @@ PixelSize desktopSize() {
     return {kBaseWindow.width * 2, kBaseWindow.height * 2};
 }
 
-// A --scale larger than the desktop would put the window partly off it: the largest that fits.
-int fittingScale(int asked, PixelSize desktop) {
-    int scale = asked;
-    while (scale > 1 && (scale * kBaseWindow.width > desktop.width ||
-                         scale * kBaseWindow.height > desktop.height))
-        --scale;
+// A --scale larger than the desktop would put the window partly off it: the largest that fits,
+// with the window manager's frame around it once that is known.
+int fittingScale(int asked, PixelSize desktop, WindowFrame frame) {
+    const int scale = scaleThatFits(asked, desktop, frame);
     if (scale != asked) {
-        std::cerr << "skordavane: --scale " << asked << " is larger than the desktop ("
-                  << desktop.width << "x" << desktop.height << "); the window is --scale " << scale
-                  << " instead\n";
+        const bool framed = frame.top + frame.left + frame.bottom + frame.right > 0;
+        std::cerr << "skordavane: --scale " << asked << (framed ? " with the window's frame" : "")
+                  << " is larger than the desktop (" << desktop.width << "x" << desktop.height
+                  << "); the window is --scale " << scale << " instead\n";
     }
     return scale;
 }
@@ -53,7 +55,7 @@ int fittingScale(int asked, PixelSize desktop) {
 PixelSize startingSize(const WindowOptions& options) {
     const PixelSize desktop = desktopSize();
     if (options.scale > 0) {
-        const int scale = fittingScale(options.scale, desktop);
+        const int scale = fittingScale(options.scale, desktop, {});
         return {scale * kBaseWindow.width, scale * kBaseWindow.height};
     }
     if (options.size.width > 0 && options.size.height > 0) {
@@ -131,6 +133,30 @@ void SdlDisplay::openWindow(const WindowOptions& options) {
     if (options.fullscreen && managed_) setFullscreen(true);
     SDL_ShowWindow(window_.get());
     coverPending_ = options.fullscreen && !managed_;
+    if (options.scale > 0 && managed_ && !options.fullscreen) {
+        scaleToFrame_ = size.width / kBaseWindow.width;
+        frameChecksLeft_ = kFrameChecks;
+    }
+}
+
+// The window manager frames the window some time after it is shown; until then SDL knows no
+// frame. The window is made smaller once if --scale's window and its frame do not fit.
+void SdlDisplay::fitFrame() {
+    WindowFrame frame;
+    const bool known = SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left,
+                                                &frame.bottom, &frame.right) == 0 &&
+                       frame.top + frame.left + frame.bottom + frame.right > 0;
+    if (!known) {
+        if (--frameChecksLeft_ <= 0) scaleToFrame_ = 0;
+        return;
+    }
+    const int scale = fittingScale(scaleToFrame_, desktopSize(), frame);
+    if (scale < scaleToFrame_ && !fullscreen()) {
+        openedSize_ = {scale * kBaseWindow.width, scale * kBaseWindow.height};
+        SDL_SetWindowSize(window_.get(), openedSize_.width, openedSize_.height);
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    scaleToFrame_ = 0;
 }
 
 void SdlDisplay::openChosenRenderer() {
@@ -267,6 +293,7 @@ void SdlDisplay::redraw() {
 
 bool SdlDisplay::show(const Screen& screen, bool withCursor) {
     if (coverPending_) setFullscreen(true);
+    if (scaleToFrame_ > 0) fitFrame();
     const bool wasWhole = wholeWindow_;
     if (changed_.take(screen, withCursor) == 0 && !wasWhole) return false;
     const bool reached =

@@ -71,6 +71,7 @@ class SdlDisplay {
         PixelSize size;
     };
     void openWindow(const WindowOptions& options);
+    void fitFrame();
     void setIcon(const std::vector<std::uint32_t>& icon);
     bool fullscreen() const;
     void setFullscreen(bool on);
@@ -91,6 +92,8 @@ class SdlDisplay {
     bool managed_ = true;         // a window manager makes it fullscreen when asked
     bool coversDisplay_ = false;  // fullscreen by hand, for want of a window manager
     bool coverPending_ = false;   // to cover the display at the first picture
+    int scaleToFrame_ = 0;        // --scale's, to fit with the frame once it is known; 0: done
+    int frameChecksLeft_ = 0;
     struct {
         int x = 0, y = 0, w = 0, h = 0;
     } windowed_;  // where the window was before it covered the display
