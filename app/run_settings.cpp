@@ -21,6 +21,7 @@ WindowOptions windowOptions(const Settings& settings, const Options& options) {
     window.size = {settings.windowWidth, settings.windowHeight};
     window.integerScaling = settings.integerScaling;
     window.sound = {settings.speaker, settings.volume};
+    window.pauseOnFocusLoss = settings.pauseOnFocusLoss;
     return window;
 }
 

@@ -39,10 +39,12 @@ std::optional<bool> yesOrNo(std::string_view text) {
 
 // Stores one setting; returns what is wrong with the value, or nothing.
 std::optional<std::string> apply(Settings& settings, std::string_view key, std::string_view value) {
-    if (key == "fullscreen" || key == "integer_scaling") {
+    if (key == "fullscreen" || key == "integer_scaling" || key == "pause_on_focus_loss") {
         const auto flag = yesOrNo(value);
         if (!flag) return "expected yes or no";
-        (key == "fullscreen" ? settings.fullscreen : settings.integerScaling) = *flag;
+        (key == "fullscreen"        ? settings.fullscreen
+         : key == "integer_scaling" ? settings.integerScaling
+                                    : settings.pauseOnFocusLoss) = *flag;
     } else if (key == "window_size") {
         if (value == "auto") {
             settings.windowWidth = settings.windowHeight = 0;
@@ -130,7 +132,12 @@ std::string formatSettings(const Settings& settings) {
            "# How the speaker sounds: cone (the PC's small speaker) or flat (the plain square\n"
            "# wave).\n"
            "speaker = "
-        << (settings.speaker == SpeakerModel::Flat ? "flat" : "cone") << "\n";
+        << (settings.speaker == SpeakerModel::Flat ? "flat" : "cone")
+        << "\n\n"
+           "# Pause the game when its window loses the keyboard: yes or no (the next key goes\n"
+           "# on, as after Pause).\n"
+           "pause_on_focus_loss = "
+        << yesNo(settings.pauseOnFocusLoss) << "\n";
     return out.str();
 }
 

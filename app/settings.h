@@ -16,6 +16,7 @@ struct Settings {
     bool integerScaling = false;
     int volume = 100;  // 0 to 100
     SpeakerModel speaker = SpeakerModel::Cone;
+    bool pauseOnFocusLoss = true;  // the game pauses when the window loses the keyboard
     bool operator==(const Settings&) const = default;
 };
 

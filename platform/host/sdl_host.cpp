@@ -52,7 +52,8 @@ class SdlHost final : public Host, private HostSide {
           lostDisplay_(options.lastWords),
           sound_(speaker, options.sound),
           state_(state),
-          screenshotFolder_(options.screenshotFolder) {
+          screenshotFolder_(options.screenshotFolder),
+          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
         state_.volume = sound_.volume().level();
     }
 
@@ -99,6 +100,7 @@ class SdlHost final : public Host, private HostSide {
     Gamepads gamepads_;
     WindowState& state_;
     std::filesystem::path screenshotFolder_;
+    bool pauseOnFocusLoss_;
     HostLoop loop_{*this};
     WallTime nextFrame_{};
     WallTime nextSound_{};
@@ -243,7 +245,7 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
             display_.redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            loop_.keys().releaseAll();
+            loop_.focusLost(pauseOnFocusLoss_);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             display_.readRefreshRate();

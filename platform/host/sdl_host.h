@@ -20,6 +20,7 @@ struct WindowOptions {
     int scale = 0;   // N x 320 x 240 asked for (reduced to fit the desktop); 0: see `size`
     PixelSize size;  // 0 x 0: the largest whole multiple of 320 x 240 that fits the desktop well
     bool integerScaling = false;
+    bool pauseOnFocusLoss = true;  // losing the keyboard pauses the game
     SoundSettings sound;
     std::filesystem::path screenshotFolder;  // where F12 writes; made when first needed
     std::vector<std::uint32_t> icon;         // a square of 0xAARRGGBB pixels; empty: none

@@ -131,7 +131,7 @@ EM_BOOL WebHost::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* host) 
 }
 
 EM_BOOL WebHost::onBlur(int, const EmscriptenFocusEvent*, void* host) {
-    static_cast<WebHost*>(host)->loop_.keys().releaseAll();
+    static_cast<WebHost*>(host)->loop_.focusLost(false);
     return EM_FALSE;
 }
 

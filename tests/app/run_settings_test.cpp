@@ -26,6 +26,7 @@ Settings remembered() {
     settings.integerScaling = true;
     settings.volume = 40;
     settings.speaker = SpeakerModel::Flat;
+    settings.pauseOnFocusLoss = false;
     return settings;
 }
 
@@ -39,6 +40,7 @@ TEST(RunSettings, WithoutOptionsTheFileSays) {
     EXPECT_TRUE(window.integerScaling);
     EXPECT_EQ(window.sound.volume, 40);
     EXPECT_EQ(window.sound.speaker, SpeakerModel::Flat);
+    EXPECT_FALSE(window.pauseOnFocusLoss);
 }
 
 TEST(RunSettings, CommandLineOptionsWin) {

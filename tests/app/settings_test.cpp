@@ -19,6 +19,7 @@ Settings changedSettings() {
     settings.integerScaling = true;
     settings.volume = 35;
     settings.speaker = SpeakerModel::Flat;
+    settings.pauseOnFocusLoss = false;
     return settings;
 }
 

@@ -105,6 +105,19 @@ TEST_F(HostLoopTest, TheTextOfAKeyTheHostKeptNeverReachesTheGame) {
     EXPECT_EQ(pass(), (std::vector<std::string>{"z"}));
 }
 
+TEST_F(HostLoopTest, LosingTheKeyboardLetsGoOfTheHeldKeyAndPausesWhenAsked) {
+    loop.keys().pressed(7, NamedKey::Up, WallTime{});
+    loop.focusLost(false);
+    EXPECT_FALSE(loop.paused());
+    loop.keys().repeat(WallTime{} + std::chrono::seconds(1), true);
+    EXPECT_EQ(pass().size(), 1u) << "the press, and no repeat of a key no longer held";
+    loop.focusLost(true);
+    EXPECT_TRUE(loop.paused());
+    EXPECT_FALSE(loop.keyDown(HostCommand::VolumeUp)) << "a command leaves the pause alone";
+    EXPECT_FALSE(loop.keyDown(HostCommand::None)) << "the next key ends it, as after Pause";
+    EXPECT_FALSE(loop.paused());
+}
+
 TEST_F(HostLoopTest, AScreenshotIsTakenOnlyWhileTheMachineShowsItsScreen) {
     loop.keyDown(HostCommand::Screenshot);
     EXPECT_TRUE(side.log.empty()) << "no screen to take between two passes";

@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from window_settings import SETTINGS, player_environment
+
 from window_test import capture_root, parse_ppm
 
 SKIP = 77
@@ -93,7 +95,7 @@ def check_fullscreen(label, screen, failures):
 
 def remembers_fullscreen(binary, workdir, environment, failures):
     settings = os.path.join(environment["XDG_CONFIG_HOME"], "skordavane", "skordavane.conf")
-    if os.path.exists(settings):
+    if open(settings).read() != SETTINGS:
         failures.append("a run switched off by --stop-at wrote the settings")
     keys = os.path.join(workdir, "quit.keys")
     with open(keys, "w") as f:
@@ -133,9 +135,7 @@ def main():
         keys = os.path.join(workdir, "keys.txt")
         with open(keys, "w") as f:
             f.write("100 n\n200 Enter\n")
-        environment = dict(os.environ, HOME=workdir,
-                           XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                           XDG_DATA_HOME=os.path.join(workdir, "data"))
+        environment = player_environment(workdir)
         shot = os.path.join(workdir, "title.png")
         game = subprocess.Popen([sys.argv[1], "--fullscreen", "--keys", keys, "--stop-at",
                                  str(STOP_AT_MS), "--screenshot", "%d:%s" % (SHOT_AT_MS, shot),

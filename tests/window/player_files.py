@@ -8,7 +8,7 @@ import time
 TITLE = '"Skordavane"'
 OLD = b"1 2 3 4 5 6 7 8\n"
 ZEROS = b"0,0,0,0,0,0,0,0\r\n"
-SETTINGS = b"# the player's own\nvolume = 40\n"
+SETTINGS = b"# the player's own\nvolume = 40\npause_on_focus_loss = no\n"
 
 
 def window_shown(environment):

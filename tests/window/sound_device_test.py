@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from window_settings import player_environment
+
 # Sound on, the title's tune, the menu.
 KEYS = "clock 12:00:00\n100 y\n+20 Enter\n2000 Enter\n"
 
@@ -28,9 +30,8 @@ def main():
             file.write(KEYS)
         played = os.path.join(work, "played.raw")
         recording = os.path.join(work, "recording.wav")
-        environment = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=played,
-                           XDG_CONFIG_HOME=os.path.join(work, "config"),
-                           XDG_DATA_HOME=os.path.join(work, "data"))
+        environment = dict(player_environment(work), SDL_AUDIODRIVER="disk",
+                           SDL_DISKAUDIOFILE=played)
         subprocess.run([sys.argv[1], "--keys", keys, "--stop-at", "5000", "--score-file",
                         os.path.join(work, "SPSav.dat"), "--audio-out", recording],
                        env=environment, check=True, stderr=subprocess.DEVNULL)

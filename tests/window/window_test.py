@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from window_settings import player_environment
+
 SKIP = 77
 STOP_AT_MS = 4000
 # Four seconds of machine time, plus the start and the end: under the sanitizers, with OpenGL's
@@ -115,8 +117,7 @@ def run_game(binary, workdir):
                "--score-file", os.path.join(workdir, "scores.dat"), "--scale", "3"]
     start = time.monotonic()
     # The player's settings and files stay the player's: the run keeps its own.
-    environment = dict(os.environ, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                       XDG_DATA_HOME=os.path.join(workdir, "data"))
+    environment = player_environment(workdir)
     game = subprocess.Popen(command, cwd=workdir, env=environment)
     captures, names = [], ""
     while game.poll() is None and time.monotonic() - start < CAPTURE_UNTIL_S:

@@ -36,6 +36,11 @@ bool HostLoop::padKeyDown() {
     return false;
 }
 
+void HostLoop::focusLost(bool pause) {
+    keys_.releaseAll();
+    if (pause) setPaused(true);
+}
+
 void HostLoop::run(HostCommand command) {
     switch (command) {
         case HostCommand::ToggleFullscreen:

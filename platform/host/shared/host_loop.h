@@ -66,6 +66,9 @@ class HostLoop {
     bool padKeyDown();
     // The game goes on, and says so (the host is closing, or the player asked).
     void resume() { setPaused(false); }
+    // The host lost the keyboard: nothing is held any more, and with `pause` the game pauses
+    // until the next key, as after Pause.
+    void focusLost(bool pause);
 
     bool paused() const { return paused_; }
     bool halted() { return paused_ || side_.hidden(); }
