@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { decodePng, launchBrowser, nativeRun, serveSite, waitForPicture,
-         watchConsole } from './support.mjs';
+import { canvasPicture, decodePng, launchBrowser, likeness, nativeRun, serveSite,
+         waitForPicture, watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
 let site, browser;
@@ -246,5 +246,78 @@ test('Whole pixels: the picture is the screen enlarged by whole numbers only', a
   await page.waitForFunction(() => Skordavane.picture.width % 640 === 0, { timeout: 5000 });
   const [width, height] = await size();
   assert.equal(height % 400, 0, `${width} x ${height}`);
+  await context.close();
+});
+
+// A controller of the standard mapping that the test presses, plugged in after the page loaded.
+async function plugInController(page) {
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.fakePad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.fakePad.connected ? window.fakePad : null];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+const padButton = (page, button, pressed) =>
+  page.evaluate((b, p) => { window.fakePad.buttons[b].pressed = p; }, button, pressed);
+async function padPress(page, button) {
+  await padButton(page, button, true);
+  await pause(80);
+  await padButton(page, button, false);
+  await pause(80);
+}
+
+// The menu as the native program shows it after the sound prompt answered yes, on `game`.
+function menuAfterYes(game) {
+  const keys = [`clock ${clock}`, '100 y', '+20 Enter', '2000 Enter'];
+  for (let i = 1; i < game; ++i) keys.push(`${4500 + i * 50} Down`);
+  return nativeRun(keys, [5500]).pictures[0];
+}
+
+test('a game controller plays: Start, the stick, the d-pad held, the shoulder, Back', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context);
+  await plugInController(page);
+  const [start, down, south, back, shoulder] = [9, 13, 0, 8, 5];
+  await padPress(page, start);  // the prompt: any key but n is yes
+  await waitForPicture(page, title, 'the title');
+  await padPress(page, start);
+  await waitForPicture(page, menuAfterYes(1), 'the menu');
+  // The stick pushed down and held within its margin is one press.
+  await page.evaluate(() => { window.fakePad.axes[1] = 0.9; });
+  await pause(100);
+  await page.evaluate(() => { window.fakePad.axes[1] = 0.3; });
+  await pause(100);
+  await page.evaluate(() => { window.fakePad.axes[1] = 0; });
+  await waitForPicture(page, menuAfterYes(2), 'the menu on minigame 2', 5000, 1);
+  // Held past the repeat delay, the d-pad moves on more than once.
+  await padButton(page, down, true);
+  await pause(500 + 3 * 33);
+  await padButton(page, down, false);
+  await pause(300);
+  const shown = await canvasPicture(page);
+  for (const game of [2, 3]) {
+    assert.ok(likeness(shown, menuAfterYes(game)) < 1, `moved on from minigame ${game}`);
+  }
+  // A round, fire, and the right shoulder resets to the menu on minigame 1.
+  await padPress(page, start);
+  await pause(500);
+  await padPress(page, south);
+  await padPress(page, shoulder);
+  await waitForPicture(page, menuAfterYes(1), 'the menu after the reset', 5000, 1);
+  // Unplugged while holding fire: the key comes up.
+  await padButton(page, south, true);
+  await pause(100);
+  await page.evaluate(() => {
+    window.fakePad.connected = false;
+    window.dispatchEvent(new Event('gamepaddisconnected'));
+  });
+  await pause(100);
+  assert.equal(await page.evaluate(() => Gamepads.held.size), 0);
+  // Plugged in again, Back quits.
+  await padButton(page, south, false);
+  await plugInController(page);
+  await padPress(page, back);
+  await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 5000 });
   await context.close();
 });

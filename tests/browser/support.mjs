@@ -196,15 +196,16 @@ export function likeness(canvas, picture) {
   return count ? same / count : 0;
 }
 
-// Waits until the canvas shows `picture` (all but the cursor and a few blended edges).
-export async function waitForPicture(page, picture, what, timeoutMs = 15000) {
+// Waits until the canvas shows `picture` (all but the cursor and a few blended edges, unless
+// `alike` asks for more).
+export async function waitForPicture(page, picture, what, timeoutMs = 15000, alike = kAlike) {
   const deadline = Date.now() + timeoutMs;
   let best = 0;
   while (Date.now() < deadline) {
     const shown = await page.evaluate(() => !!Skordavane.picture);
     if (shown) {
       best = Math.max(best, likeness(await canvasPicture(page), picture));
-      if (best >= kAlike) return best;
+      if (best >= alike) return best;
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
