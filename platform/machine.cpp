@@ -386,10 +386,13 @@ void Machine::playTune(std::string_view tune) {
     const auto notes = performTune(tuneProgram(tune), tuneState_);
     waitUntil(speaker_.busyUntil());
     MachineTime at = now_;
+    bool continuesTune = false;
     for (const auto& note : notes) {
         const MachineTime soundEnd = at + note.soundUnits * kSoundUnit;
-        if (note.frequency > 0 && note.soundUnits > 0)
-            speaker_.queue({at, soundEnd, note.frequency});
+        if (note.frequency > 0 && note.soundUnits > 0) {
+            speaker_.queue({at, soundEnd, note.frequency, continuesTune});
+            continuesTune = true;
+        }
         at = soundEnd + note.silentUnits * kSoundUnit;
     }
     waitUntil(at);

@@ -11,6 +11,9 @@ struct ToneSegment {
     MachineTime start = 0;
     MachineTime end = 0;
     int frequency = 0;
+    // A tune's note after its first. A tune changes its pitch with the speaker on, where
+    // separate tone calls switch it off in between.
+    bool continuesTune = false;
 };
 
 // Anything that follows what the speaker plays: a sound device, a WAV file, a test.

@@ -198,12 +198,19 @@ std::optional<ToneSynth::Edge> ToneSynth::nextEdge() {
     }
     if (pending_.empty()) return std::nullopt;
     const ToneSegment& tone = pending_.front();
-    if (edgesDone_ == 0) return Edge{samplePosition(onsetOf(tone)), 1.0, false};
+    if (edgesDone_ == 0) return Edge{samplePosition(onsetOf(tone)), 1.0, false, false};
     const double halfPeriod = kRate / (2.0 * tone.frequency);
     const double toggle = waveStart_ + static_cast<double>(edgesDone_) * halfPeriod;
     const double end = samplePosition(tone.end);
-    if (toggle < end) return Edge{toggle, -2.0 * level_, false};
-    return Edge{end, -level_, true};
+    if (toggle < end) return Edge{toggle, -2.0 * level_, false, false};
+    if (passesOnTheWave()) return Edge{end, 0.0, true, true};
+    return Edge{end, -level_, true, false};
+}
+
+bool ToneSynth::passesOnTheWave() const {
+    if (pending_.size() < 2) return false;
+    const ToneSegment& next = pending_[1];
+    return next.continuesTune && next.start == pending_.front().end && sounds(next);
 }
 
 void ToneSynth::applyEdge(const Edge& edge, std::int64_t sample) {
@@ -219,7 +226,9 @@ void ToneSynth::applyEdge(const Edge& edge, std::int64_t sample) {
     if (edge.endsTone) {
         lastToneEnd_ = pending_.front().end;
         pending_.pop_front();
-        edgesDone_ = 0;
+        // The next note takes the wave over as it stands, its first half-period from here.
+        edgesDone_ = edge.passesOn ? 1 : 0;
+        if (edge.passesOn) waveStart_ = edge.at;
     } else {
         ++edgesDone_;
     }

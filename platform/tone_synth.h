@@ -52,12 +52,16 @@ class ToneSynth : public SpeakerListener {
         double at;
         double step;
         bool endsTone;
+        bool passesOn;  // the tone ends where the next note of its tune goes on with the wave
     };
 
     // When `tone` starts to sound: a fresh half-period, high, once the speaker is switched on.
     MachineTime onsetOf(const ToneSegment& tone) const;
     // Whether `tone` is heard at all: pitched within hearing and sounding after its onset.
     bool sounds(const ToneSegment& tone) const;
+    // Whether the next queued tone is a note of the same tune that follows pending_.front() at
+    // once: the tune changes the pitch with the speaker left on, the wave going on as it is.
+    bool passesOnTheWave() const;
     // The next edge of the queued tones, or none when nothing more is queued.
     std::optional<Edge> nextEdge();
     // Draws `edge` into the samples from `sample` on and moves past it in the queue.

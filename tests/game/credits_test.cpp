@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/tone_synth.h"
 #include "tests/support/shell_machine.h"
 
 namespace sk {
@@ -101,6 +104,64 @@ TEST(CreditsScreen, WithSoundOnPlaysTheJinglesBetweenTheLines) {
         const CreditsRun stopped(true, "", during / kMillisecond + 1);
         EXPECT_EQ(stopped.screen().cursorRow, c.cursorRow) << "jingle at note " << c.firstNote;
     }
+}
+
+// The samples the default speaker makes of `tones`, from machine time 0.
+std::vector<std::int16_t> rendered(const std::vector<ToneSegment>& tones) {
+    ToneSynth synth;
+    for (const ToneSegment& tone : tones) synth.toneQueued(tone);
+    std::vector<std::int16_t> samples;
+    synth.renderUntil(tones.back().end + 50 * kMillisecond, samples);
+    return samples;
+}
+
+std::size_t sampleAt(MachineTime t) {
+    return static_cast<std::size_t>(t * ToneSynth::kSampleRate / kSecond);
+}
+
+// How deep the sound sags in the 0.5 ms from `change` on (the cone answers a few samples late),
+// as the speaker switched off for a moment makes it: the largest fall of a sample below both the
+// loudest sample before it and the loudest after it on its side of zero, as a fraction of the
+// smaller of the two. A tone's own edges cross zero and sag nothing.
+double sagAt(const std::vector<std::int16_t>& samples, MachineTime change) {
+    const std::size_t first = sampleAt(change), end = first + 24;
+    // The loudest sample on the side of zero of `sample`, among [from, to).
+    const auto loudest = [&](std::size_t from, std::size_t to, std::int16_t sample) {
+        int peak = 0;
+        for (std::size_t j = from; j < to; ++j)
+            if ((samples[j] > 0) == (sample > 0)) peak = std::max(peak, std::abs(samples[j]));
+        return peak;
+    };
+    double deepest = 0;
+    for (std::size_t i = first + 1; i + 1 < end; ++i) {
+        const int reference =
+            std::min(loudest(first, i, samples[i]), loudest(i + 1, end, samples[i]));
+        if (reference > 0)
+            deepest =
+                std::max(deepest, 1.0 - std::abs(samples[i]) / static_cast<double>(reference));
+    }
+    return deepest;
+}
+
+// The closing tune is legato: its notes change pitch with the speaker left on, so the sound
+// never sags between them. The same tones as separate tone calls find the speaker switched off
+// at each change, which sags wherever the wave was high.
+TEST(CreditsScreen, TheClosingTunesLegatoNotesChangePitchWithoutASag) {
+    const CreditsRun whole(true, "100 Enter", {});
+    const std::vector<ToneSegment>& tones = whole.shell.tones;
+    const auto closing = tones.end() - 29;  // the last jingle's notes
+    const std::vector<ToneSegment> asTune(closing, tones.end());
+    std::vector<ToneSegment> asToneCalls = asTune;
+    for (ToneSegment& tone : asToneCalls) tone.continuesTune = false;
+    const auto tune = rendered(asTune), toneCalls = rendered(asToneCalls);
+
+    int saggingToneCalls = 0;
+    for (std::size_t i = 1; i < asTune.size(); ++i) {
+        ASSERT_EQ(asTune[i].start, asTune[i - 1].end) << "note " << i << " follows at once";
+        EXPECT_LT(sagAt(tune, asTune[i].start), 0.05) << "note " << i;
+        if (sagAt(toneCalls, asTune[i].start) > 0.2) ++saggingToneCalls;
+    }
+    EXPECT_GE(saggingToneCalls, 9) << "of the 28 changes";
 }
 
 }  // namespace
