@@ -1,5 +1,6 @@
 #include "games/bounce_for_me_baby.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -93,16 +94,18 @@ void burst(Round& round, Baby& baby) {
     round.arena.gameOver = 1;
 }
 
-// The best is kept as a 16-bit integer, so a score past its range is held at 32,767.
+// The best is kept as a 16-bit integer, so a score past its range counts as the 32,767 it is
+// held at: it beats only a smaller best. A best is never lowered, not even by the rounding.
 void endRound(Round& round) {
     Machine& machine = round.machine;
     const float score = round.arena.roundScores[kGame];
+    const float held = std::clamp(score, float{INT16_MIN}, float{INT16_MAX});
     float& best = round.shared.highScores[kGame];
-    if (score > best) {
+    if (held > best) {
         machine.locate(10, 3);
         machine.printText("You let the baby fall! Old Scr:", LineEnd::Stay);
         machine.printNumber(best, LineEnd::Newline);
-        best = toInt16Saturated(score);
+        best = std::max(best, static_cast<float>(toInt16Saturated(held)));
     }
     printGameOver(machine);
     machine.waitForEnter();

@@ -170,6 +170,12 @@ TEST_F(BounceForMeBaby, RoundEndAnnouncesABeatenBestAndStoresItRounded) {
         {3, 12.5f, "  You let the baby fall! Old Scr: 3", 12},
         {3, 13.5f, "  You let the baby fall! Old Scr: 3", 14},
         {100, 40000, "  You let the baby fall! Old Scr: 100", 32767},
+        // Beyond the 16-bit range a score counts as 32,767 and never lowers a bigger best.
+        {40000, 40001, "", 40000},
+        {32767, 40000, "", 32767},
+        {32766, 32767.4f, "  You let the baby fall! Old Scr: 32766", 32767},
+        // A best with a fraction (only an edited file has one) is not lowered by the rounding.
+        {10.2f, 10.4f, "  You let the baby fall! Old Scr: 10.2", 10.2f},
     };
     for (const Case& c : cases) {
         start(7, 1, "1 Enter\n");
