@@ -19,8 +19,8 @@ from window_settings import player_environment
 
 SKIP = 77
 STOP_AT_MS = 4000
-# Four seconds of machine time, plus the start and the end: under the sanitizers, with OpenGL's
-# libraries to load, those alone have taken more than half a second on a busy machine.
+# Four seconds of machine time, plus the start and the end: with OpenGL's libraries to load,
+# those alone have taken more than half a second on a busy machine.
 WALL_RANGE = (3.6, 5.0)
 TITLE = "Skordavane"
 WIDTH, HEIGHT = 960, 720          # the --scale 3 window, filling the virtual screen
