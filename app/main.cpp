@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/play.h"
 #include "app/run_settings.h"
+#include "app/settings_file.h"
 #include "app/user_dirs.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
@@ -82,19 +83,15 @@ SettingsRead loadSettings(const std::filesystem::path& path) {
     return read;
 }
 
-// Keeps what the player changed while playing. A file with lines the game cannot read is left
-// for the player to mend rather than written over.
+// Keeps what the player changed while playing. A file that could not be read is left as it is
+// (the player was told at the start).
 void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
                   const Settings& atStart, const Settings& atEnd) {
-    const Settings kept = rememberedSettings(file.settings, atStart, atEnd);
-    if (file.found && kept == file.settings) return;
-    if (!file.problems.empty()) {
-        std::cerr << "skordavane: the settings are not remembered: " << path.string()
-                  << " has lines the game cannot read\n";
-        return;
-    }
+    if (file.unreadable) return;
+    if (file.found && rememberedSettings(file.settings, atStart, atEnd) == file.settings) return;
     try {
-        writeSettingsFile(path, kept);
+        for (const auto& note : saveSettingsFile(path, atStart, atEnd))
+            std::cerr << "skordavane: " << note << "\n";
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";
     }

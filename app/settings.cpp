@@ -1,15 +1,10 @@
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
+
+#include "platform/excerpt.h"
 
 namespace sk {
 
@@ -67,7 +62,7 @@ std::optional<std::string> apply(Settings& settings, std::string_view key, std::
         if (value != "cone" && value != "flat") return "expected cone or flat";
         settings.speaker = value == "flat" ? SpeakerModel::Flat : SpeakerModel::Cone;
     } else {
-        return "unknown setting \"" + std::string(key) + "\"";
+        return "unknown setting \"" + excerpt(key) + "\"";
     }
     return std::nullopt;
 }
@@ -139,52 +134,6 @@ std::string formatSettings(const Settings& settings) {
            "pause_on_focus_loss = "
         << yesNo(settings.pauseOnFocusLoss) << "\n";
     return out.str();
-}
-
-SettingsRead readSettingsFile(const std::filesystem::path& path) {
-    auto unreadable = [](const std::string& reason) {
-        SettingsRead read;
-        read.found = true;
-        read.problems.push_back("cannot read it: " + reason + "; the defaults are used");
-        return read;
-    };
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return unreadable("it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return {};
-        return unreadable(std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return unreadable(std::strerror(errno));
-    return parseSettings(text.str());
-}
-
-void writeSettingsFile(const std::filesystem::path& path, const Settings& settings) {
-    auto fail = [&](const std::string& reason) {
-        throw std::runtime_error("cannot write the settings to " + path.string() + ": " + reason);
-    };
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) fail(error.message());
-    const std::string text = formatSettings(settings);
-    const std::filesystem::path fresh = path.string() + ".new";
-    const int fd =
-        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) fail(std::strerror(errno));
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        std::filesystem::remove(fresh, error);
-        fail(std::strerror(written ? errno : writeError));
-    }
-    std::filesystem::rename(fresh, path, error);
-    if (error) {
-        const std::string reason = error.message();
-        std::filesystem::remove(fresh, error);
-        fail(reason);
-    }
 }
 
 Settings rememberedSettings(const Settings& inFile, const Settings& atStart,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +24,14 @@ struct Settings {
 struct SettingsRead {
     Settings settings;
     std::vector<std::string> problems;
-    bool found = false;  // the file is there
+    bool found = false;       // the file is there
+    bool unreadable = false;  // but it could not be read at all, and is left as it is
 };
 
 // Reads the text of a settings file: `key = value` lines, `#` comments, blank lines.
 SettingsRead parseSettings(std::string_view text);
 // The text of a settings file holding `settings`, every setting explained.
 std::string formatSettings(const Settings& settings);
-
-// Reads the file; one that is not there gives the defaults, one that cannot be read a problem.
-SettingsRead readSettingsFile(const std::filesystem::path& path);
-// Writes the file in place of the old one, creating its folders; throws std::runtime_error
-// naming the file and the reason.
-void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
 
 // What to keep after a run that started with `atStart` (the file's settings with the command
 // line's over them) and ended with `atEnd`: what changed while playing, and for the rest what

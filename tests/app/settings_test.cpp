@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
-
-#include "tests/support/temporary_path.h"
 
 namespace sk {
 namespace {
@@ -29,17 +26,6 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
         EXPECT_TRUE(read.problems.empty()) << read.problems.front();
         EXPECT_EQ(read.settings, settings);
     }
-}
-
-TEST(SettingsFile, WrittenToDiskInFoldersItMakesAndReadBack) {
-    const std::filesystem::path path =
-        std::filesystem::path(test::temporaryPath("config")) / "skordavane" / "skordavane.conf";
-    writeSettingsFile(path, changedSettings());
-    const SettingsRead read = readSettingsFile(path);
-    EXPECT_TRUE(read.found);
-    EXPECT_TRUE(read.problems.empty());
-    EXPECT_EQ(read.settings, changedSettings());
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".new"));
 }
 
 TEST(SettingsFile, EverySettingIsExplainedByAComment) {
@@ -75,26 +61,15 @@ TEST(SettingsFile, LinesItCannotReadAreReportedByNumberAndKeepTheDefaults) {
     EXPECT_NE(read.problems[3].find("\"colour\""), std::string::npos);
 }
 
-TEST(SettingsFile, AMissingFileGivesTheDefaultsAndAFolderInItsPlaceAProblem) {
-    const std::filesystem::path folder = test::temporaryPath("settings");
-    const SettingsRead missing = readSettingsFile(folder / "none.conf");
-    EXPECT_FALSE(missing.found);
-    EXPECT_TRUE(missing.problems.empty());
-    EXPECT_EQ(missing.settings, Settings{});
-    std::filesystem::create_directories(folder / "skordavane.conf");
-    const SettingsRead unreadable = readSettingsFile(folder / "skordavane.conf");
-    EXPECT_EQ(unreadable.settings, Settings{});
-    EXPECT_EQ(unreadable.problems.size(), 1u);
-}
-
-TEST(SettingsFile, AFileThatCannotBeWrittenSaysWhereAndWhy) {
-    const std::filesystem::path blocker = test::temporaryPath("not-a-folder");
-    std::ofstream(blocker) << "x";
-    try {
-        writeSettingsFile(blocker / "skordavane.conf", Settings{});
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(blocker.string()), std::string::npos);
+TEST(SettingsFile, WhatItEchoesIsShortAndPrintable) {
+    const std::string text = "\x1b]0;owned\x07\x1b[2J = 1\n" + std::string(5000, 'k') + " = 2\n";
+    const SettingsRead read = parseSettings(text);
+    ASSERT_EQ(read.problems.size(), 2u);
+    EXPECT_NE(read.problems[0].find("\\x1B]0;owned\\x07\\x1B[2J"), std::string::npos)
+        << read.problems[0];
+    for (const auto& problem : read.problems) {
+        EXPECT_LT(problem.size(), 120u) << problem;
+        for (const char c : problem) EXPECT_TRUE(c >= ' ' && c < 127) << static_cast<int>(c);
     }
 }
 

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/safe_save.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/shell_machine.h"
@@ -224,20 +227,43 @@ TEST_F(ScoreFile, APlantedLinkBesideTheFileIsNeverFollowed) {
     const std::string victim = temporaryPath("victim.txt");
     writeFile(victim, "the player's own file\n");
     writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
-    for (const char* planted : {".new", ".new-XXXXXX", ".tmp"})
-        std::filesystem::create_symlink(victim, state.scoreFileName + planted);
-    const auto before = namesIn(folderOf(state.scoreFileName));
+    const std::string folder = folderOf(state.scoreFileName);
+    for (const char* planted : {"SPSav.dat.new", "SPSav.dat.new-XXXXXX", "SPSav.dat.tmp",
+                                ".SPSav.dat.skordavane-save-AAAAAA"})
+        std::filesystem::create_symlink(victim, folder + "/" + planted);
+    const auto before = namesIn(folder);
     load();
     shared.highScores.fill(6);
     save();
     EXPECT_EQ(readFile(victim), "the player's own file\n");
     EXPECT_EQ(readFile(state.scoreFileName), "6,6,6,6,6,6,6,6\r\n");
     EXPECT_FALSE(std::filesystem::is_symlink(state.scoreFileName));
-    EXPECT_TRUE(std::filesystem::is_symlink(state.scoreFileName + ".new"));
-    // A name a killed save would have left is cleared away; the link goes, its target stays.
-    auto after = before;
-    after.erase("SPSav.dat.new-XXXXXX");
-    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), after);
+    // A link is never what a killed save left: they all stay.
+    EXPECT_EQ(namesIn(folder), before);
+}
+
+TEST_F(ScoreFile, TheCleanUpTakesOnlyWhatAKilledSaveLeftNotLookAlikes) {
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    const std::string folder = folderOf(state.scoreFileName);
+    const char* players[] = {"SPSav.dat.new-backup",
+                             "SPSav.dat.new-2024-1",
+                             "SPSav.dat.new-ABCDEF",
+                             "SPSav.dat.skordavane-save-ABCDEF",
+                             ".SPSav.dat.skordavane-save-ABCDEFG",
+                             ".SPSav.dat.skordavane-save-ABC-EF",
+                             "x.SPSav.dat.skordavane-save-ABCDEF",
+                             ".SPSav.dat.skordavane-unsaved-ABCDEF"};
+    for (const char* name : players) writeFile(folder + "/" + name, "the player's own\n");
+    std::filesystem::create_directory(folder + "/.SPSav.dat.skordavane-save-FOLDER");
+    const auto before = namesIn(folder);
+    // What a save killed half-way leaves.
+    writeFile(folder + "/.SPSav.dat.skordavane-save-aZ09xy", "0,0");
+    load();
+    shared.highScores.fill(2);
+    save();
+    EXPECT_EQ(readFile(state.scoreFileName), "2,2,2,2,2,2,2,2\r\n");
+    EXPECT_EQ(namesIn(folder), before);
+    for (const char* name : players) EXPECT_EQ(readFile(folder + "/" + name), "the player's own\n");
 }
 
 TEST_F(ScoreFile, ASaveWaitsForAnotherProgramsSaveInTheFolder) {
@@ -299,22 +325,78 @@ TEST_F(ScoreFile, TheSaveKeepsThePermissionBits) {
     }
 }
 
-TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenWhereItIs) {
-    const std::string folder = folderOf(state.scoreFileName);
-    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8,and some words after them\r\n");
-    load();
-    ::chmod(state.scoreFileName.c_str(), 0666);
+// In a folder that takes no new file, a writable score file is rewritten where it is: saved as
+// the user nobody, with a limit on the file's size where given (0: none). Returns 0 when saved,
+// 1 when refused with `reason`, 2 when refused for another.
+int saveInPlace(ScoreFile& scores, rlim_t sizeLimit, const std::string& reason) {
+    const std::string folder = folderOf(scores.state.scoreFileName);
+    writeFile(scores.state.scoreFileName, "1,2,3,4,5,6,7,8,and some words after them\r\n");
+    scores.load();
+    ::chmod(scores.state.scoreFileName.c_str(), 0666);
     ::chmod(folder.c_str(), 0555);
-    shared.highScores.fill(3);
+    scores.shared.highScores.fill(3);
     const int code = test::inChildProcess([&] {
         if (!test::becomeNobody()) return 3;
-        save();
-        return 0;
+        if (sizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        try {
+            scores.save();
+            return 0;
+        } catch (const MachineFailure& failure) {
+            const bool told = std::string(failure.what()).find(reason) != std::string::npos;
+            if (!told) std::cerr << failure.what() << "\n";
+            return told ? 1 : 2;
+        }
     });
     ::chmod(folder.c_str(), 0700);
-    ASSERT_EQ(code, 0);
+    return code;
+}
+
+TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenWhereItIs) {
+    ASSERT_EQ(saveInPlace(*this, 0, ""), 0);
     EXPECT_EQ(readFile(state.scoreFileName), "3,3,3,3,3,3,3,3\r\n");
-    EXPECT_EQ(namesIn(folder), std::set<std::string>{"SPSav.dat"});
+    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), std::set<std::string>{"SPSav.dat"});
+}
+
+TEST_F(ScoreFile, AWriteInPlaceThatFailsHalfWayTellsTheSystemsReason) {
+    // The first write goes in part, up to the size limit; the one for the rest fails.
+    EXPECT_EQ(saveInPlace(*this, 8, "File too large"), 1);
+}
+
+// The error number the permission change fails with, to play a file system without modes.
+int modeChangeError = 0;
+int failingModeChange(int, mode_t) {
+    errno = modeChangeError;
+    return -1;
+}
+
+TEST_F(ScoreFile, AFileSystemThatKeepsNoModesDoesNotFailTheSave) {
+    struct Case {
+        int error;
+        bool saved;
+    };
+    for (const Case c :
+         {Case{EPERM, true}, Case{EOPNOTSUPP, true}, Case{ENOSYS, true}, Case{EIO, false}}) {
+        writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+        load();
+        shared.highScores.fill(7);
+        modeChangeError = c.error;
+        useSaveCalls({failingModeChange, systemSaveCalls().syncFolder});
+        try {
+            save();
+            EXPECT_TRUE(c.saved) << std::strerror(c.error);
+        } catch (const MachineFailure& failure) {
+            EXPECT_FALSE(c.saved) << failure.what();
+            EXPECT_NE(std::string(failure.what()).find("cannot set the mode"), std::string::npos);
+        }
+        useSaveCalls(systemSaveCalls());
+        EXPECT_EQ(readFile(state.scoreFileName),
+                  c.saved ? "7,7,7,7,7,7,7,7\r\n" : "1,2,3,4,5,6,7,8\r\n");
+        EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), std::set<std::string>{"SPSav.dat"});
+    }
 }
 
 TEST_F(ScoreFile, SpecialFilesInItsPlaceAreRefusedAtOnce) {

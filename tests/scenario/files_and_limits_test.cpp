@@ -381,7 +381,7 @@ TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
         savedFirst += content == kZeros;
         for (const auto& name : place.names())
             EXPECT_TRUE(name == "SPSav.dat" || name == "run.keys" ||
-                        name.rfind("SPSav.dat.new-", 0) == 0)
+                        name.rfind(".SPSav.dat.skordavane-save-", 0) == 0)
                 << name;
         // The next game starts from that file and clears away what the killed save left.
         EXPECT_EQ(waitForProgram(startProgram(
