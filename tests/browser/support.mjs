@@ -19,14 +19,15 @@ if (!siteDir || !existsSync(join(siteDir, 'skordavane.wasm'))) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm' };
+                '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
-// Serves the site's files, and nothing outside it, on a free local port.
-export async function serveSite() {
+// Serves the site's files (or those of `root`), and nothing outside them, on a free local port.
+export async function serveSite(root = siteDir) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(siteDir, path.endsWith('/') ? path + 'index.html' : path);
-    if (!file.startsWith(siteDir)) { response.writeHead(403).end(); return; }
+    const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
+    if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     try {
       const body = readFileSync(file);
       response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
