@@ -29,6 +29,7 @@ void setUpRound(Round& round) {
     // Every minigame's score starts afresh, whichever one this round plays.
     for (std::size_t n = 0; n < arena.roundScores.size(); ++n)
         arena.roundScores[n] = round.rules[n].startingScore;
+    arena.verdict.reset();
     machine.drawSpriteAt(26, 155, kBouncePadSprite);
     machine.drawSpriteAt(30, 18, kRefillBoxSprite);
     machine.line(kField.left, kField.top, kField.right, kField.bottom, kArenaWhite, LineKind::Box);

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "state/minigame_count.h"
 
 namespace sk {
+
+// What a round end decided: the score it compared with the best, and whether that beat it.
+struct RoundVerdict {
+    float score = 0;
+    bool beatBest = false;
+};
 
 // The arena's globals: the player's figure, its shots and requests, and the round's scores.
 struct ArenaState {
@@ -24,6 +31,8 @@ struct ArenaState {
     float gameOver = 0;
     float scratchA = 0, scratchB = 0, scratchC = 0, scratchD = 0;
     PerMinigame<float> roundScores{};
+    // Not one of the game's values: kept for the run's summary, empty until the round end.
+    std::optional<RoundVerdict> verdict;
 };
 
 // The figure's bounce directions as the arena spells them: moving up, moving down.

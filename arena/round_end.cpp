@@ -36,6 +36,7 @@ void printGameOver(Machine& machine) {
 void roundEnd(Round& round, int game, float offered, float stored, int column) {
     Machine& machine = round.machine;
     float& best = round.shared.highScores[static_cast<std::size_t>(game)];
+    round.arena.verdict = RoundVerdict{offered, offered > best};
     if (offered > best) {
         machine.locate(10, static_cast<float>(column));
         machine.printText("You beat the old score of", LineEnd::Stay);

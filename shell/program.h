@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "shell/startup.h"
 #include "state/next_screen.h"
+#include "state/run_observer.h"
 #include "state/shared_state.h"
 
 namespace sk {
@@ -23,8 +24,10 @@ struct GameState {
 // over to the next through a small loop, so that nothing grows from round to round.
 class Program {
   public:
-    // With `createScoreFolders`, the first save makes the folders the score file lies in.
-    Program(Machine& machine, std::string scoreFileName, bool createScoreFolders = false);
+    // With `createScoreFolders`, the first save makes the folders the score file lies in; an
+    // `observer` hears of the game's start and of every round played.
+    Program(Machine& machine, std::string scoreFileName, bool createScoreFolders = false,
+            RunObserver* observer = nullptr);
 
     // Runs to the program's end. Throws PowerOff, WindowClosed or MachineFailure.
     void run();
@@ -36,9 +39,12 @@ class Program {
 
   private:
     NextScreen show(NextScreen screen);
+    NextScreen playRound();
 
     Machine& machine_;
+    RunObserver* observer_;
     GameState state_;
+    std::int64_t roundStartMs_ = 0;
     bool scoresLoaded_ = false;
     bool scoresSaved_ = false;
 };

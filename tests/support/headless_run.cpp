@@ -28,7 +28,7 @@ RunResult runHeadless(const RunSetup& setup) {
     Machine machine(host, speaker, machineSetup);
     ToneLog log;
     machine.speaker().addListener(&log);
-    Program program(machine, result.scoreFile);
+    Program program(machine, result.scoreFile, false, setup.observer);
     try {
         program.run();
     } catch (const PowerOff&) {

@@ -19,6 +19,7 @@ struct RunSetup {
     std::optional<std::int64_t> stopAtMs = {};  // switch off at this machine time
     std::string scoreFile = {};  // path of the score file ("" = a fresh temporary path)
     int clockSeconds = 12 * 3600;
+    RunObserver* observer = nullptr;  // hears of the game's start and its rounds
 };
 
 // How the run ended.

@@ -1,0 +1,163 @@
+// The run file: what the recorder writes reads back as it was, and a run that is not one, or
+// not one this program can replay, is refused with a message naming the file, the line and
+// what is wrong.
+#include "runs/run_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runs/rules_version.h"
+#include "runs/run_recorder.h"
+
+namespace sk {
+namespace {
+
+struct TextRun : RunText {
+    std::string text;
+    void append(std::string_view more) override { text += more; }
+};
+
+// A run as the recorder writes it: two keys before the game begins, two rounds, a quit.
+std::string recordedRun() {
+    TextRun text;
+    RunRecorder recorder(text, "2026-12-25T10:13:46+01:00");
+    recorder.record("clock 12:00:05\n");
+    recorder.record("100 n\n");
+    recorder.record("120 Enter\n");
+    PerMinigame<float> best{};
+    best[2] = 12.5f;
+    best[7] = 0.1f;
+    recorder.gameBegan(false, best);
+    recorder.record("2500 Enter\n");
+    recorder.roundPlayed({4, 2, 96.25f, true, 2500, 9000});
+    recorder.roundPlayed({1, 3, std::nullopt, false, 9100, 9200});
+    recorder.record("9300 Esc\n");
+    recorder.close(RunEnd{RunEnding::Quit, 9300});
+    return text.text;
+}
+
+TEST(RunFile, ARecordedRunReadsBackAsItWasWritten) {
+    const std::string text = recordedRun();
+    const RunFile run = parseRunFile(text, "run.keys");
+    EXPECT_EQ(run.header.formatVersion, kRunFormatVersion);
+    EXPECT_EQ(run.header.programVersion, programVersion());
+    EXPECT_EQ(run.header.rulesVersion, kRulesVersion);
+    EXPECT_EQ(run.header.played, "2026-12-25T10:13:46+01:00");
+    EXPECT_FALSE(run.header.soundOn);
+    EXPECT_EQ(run.header.bestScores[1], 12.5f);
+    EXPECT_EQ(run.header.bestScores[6], 0.1f);
+    EXPECT_EQ(run.keys.clockSeconds, 12 * 3600 + 5);
+    ASSERT_EQ(run.keys.events.size(), 4u);
+    EXPECT_EQ(run.keys.events[0].millisecond, 100);  // typed before the header, kept after it
+    EXPECT_EQ(run.keys.events[3].key, "\x1b");
+    const std::vector<RoundRecord> rounds = {{4, 2, 96.25f, true, 2500, 9000},
+                                             {1, 3, std::nullopt, false, 9100, 9200}};
+    EXPECT_EQ(run.rounds, rounds);
+    EXPECT_EQ(run.end, (RunEnd{RunEnding::Quit, 9300}));
+}
+
+TEST(RunFile, ScoresAreWrittenAsTheShortestDecimalThatReadsBackTheSame) {
+    for (float value :
+         {0.0f, 42.239967f, 1.0f / 3.0f, 1e-7f, 3.4e38f, -2.5f, 16777216.0f, 0.1f, 123456.79f}) {
+        const std::string text = shortestDecimal(value);
+        const RunFile run = parseRunFile(
+            "# skordavane run 1\n# program 1\n# rules " + std::to_string(kRulesVersion) +
+                "\n# played 2026-12-25T10:13:46+01:00\n# sound on\n# best-scores " + text +
+                " 0 0 0 0 0 0 0\nclock 12:00:00\n",
+            "run.keys");
+        EXPECT_EQ(run.header.bestScores[0], value) << text;
+    }
+    EXPECT_EQ(shortestDecimal(42.239967f), "42.239967");
+    EXPECT_EQ(shortestDecimal(96), "96");
+}
+
+TEST(RunFile, AKilledRunHasItsKeysAndNoEnd) {
+    std::string text = recordedRun();
+    text.resize(text.find("# round"));
+    const RunFile run = parseRunFile(text, "run.keys");
+    EXPECT_EQ(run.keys.events.size(), 4u);
+    EXPECT_TRUE(run.rounds.empty());
+    EXPECT_FALSE(run.end);
+}
+
+// Replaces the first `from` in a recorded run by `to`.
+std::string changed(const std::string& from, const std::string& to) {
+    std::string text = recordedRun();
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no '" + from + "' in the run");
+    return text.replace(at, from.size(), to);
+}
+
+struct BadRun {
+    const char* what;
+    std::string text;
+    std::string message;  // a part of the message
+};
+
+TEST(RunFile, EveryFaultOfARunHasItsOwnMessage) {
+    const std::string rules = "# rules " + std::to_string(kRulesVersion) + "\n";
+    const std::vector<BadRun> cases = {
+        {"empty", "", "run.keys: the file is empty, not a run"},
+        {"a plain key script", "clock 12:00:00\n100 n\n",
+         "run.keys:1: not a run: a run begins with '# skordavane run 1'"},
+        {"a newer format", changed("run 1\n", "run 2\n"),
+         "run.keys:1: the run is in format 2, newer than this program reads (format 1): it "
+         "needs a newer skordavane"},
+        {"a format that is no number", changed("run 1\n", "run one\n"),
+         "the run format's version is not a number"},
+        {"other rules", changed(rules, "# rules 999\n"),
+         "run.keys:3: the run was played under rules 999 (skordavane " + programVersion() +
+             "); this program plays rules " + std::to_string(kRulesVersion)},
+        {"a missing header line", changed("# sound off\n", ""),
+         "run.keys: the header has no 'sound' line"},
+        {"a repeated header line", changed(rules, rules + rules),
+         "run.keys:4: a second 'rules' line in the header"},
+        {"an unknown header line", changed(rules, rules + "# colour blue\n"),
+         "run.keys:4: 'colour' is not a line of a run's header"},
+        {"a header line among the keys", changed("120 Enter\n", "120 Enter\n# sound on\n"),
+         "run.keys:10: 'sound' is not a line of a run"},
+        {"a bad date", changed("2026-12-25T10", "2026-12-25X10"),
+         "expected the date and time as 2026-12-25T10:13:46+01:00"},
+        {"a sound neither on nor off", changed("sound off", "sound maybe"),
+         "expected 'sound on' or 'sound off'"},
+        {"seven best scores", changed(" 12.5 0 ", " 12.5 "),
+         "the 'best-scores' line takes 8 scores, not 7"},
+        {"a best score the score file refuses", changed(" 12.5 ", " 1e39 "),
+         "best score 2 ('1e39') is not a score the score file takes"},
+        {"a best score that is no number", changed(" 12.5 ", " twelve "),
+         "best score 2 ('twelve') is not a score the score file takes"},
+        {"no clock line", changed("clock 12:00:05\n", ""), "run.keys: the run has no clock line"},
+        {"a bad key", changed("120 Enter", "120 F1"), "run.keys:9: unknown key 'F1'"},
+        {"a key after the summary", recordedRun() + "9400 Esc\n",
+         "a key or clock line after the run's summary"},
+        {"a round out of order", changed("# round 2", "# round 3"), "expected round 2"},
+        {"a minigame beyond eight", changed("minigame 4", "minigame 9"),
+         "the round's minigame is out of range"},
+        {"a malformed round", changed(" best yes", " best"), "a round line is malformed"},
+        {"a forged score that is no number", changed("score 96.25", "score lots"),
+         "the round's score 'lots' is not a score"},
+        {"times that go back", changed("start 9100", "start 8000"), "the round's times go back"},
+        {"a line after the end",
+         recordedRun() + "# round 3 minigame 1 level 1 left start 1 end 2\n",
+         "a line after the run's end"},
+        {"an end before the last round", changed("# end 9300", "# end 9000"),
+         "the run ends before its last round"},
+        {"a line too long", changed("# sound off\n", "# sound off" + std::string(5000, ' ') + "\n"),
+         "run.keys:5: the line is longer than 4096 characters"},
+    };
+    for (const auto& bad : cases) {
+        try {
+            parseRunFile(bad.text, "run.keys");
+            ADD_FAILURE() << bad.what << ": read as a run";
+        } catch (const RunFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(bad.message), std::string::npos)
+                << bad.what << ": " << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sk
