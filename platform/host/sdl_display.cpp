@@ -266,6 +266,7 @@ SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int acce
 }
 
 SDL_Texture* SdlDisplay::scaleOnGraphicsCard(const Screen& screen, bool withCursor,
+                                             const PictureNotes& notes,
                                              const PictureLayout& layout) {
     const ModeGeometry& mode = screen.geometry();
     SDL_Texture* frame =
@@ -273,8 +274,10 @@ SDL_Texture* SdlDisplay::scaleOnGraphicsCard(const Screen& screen, bool withCurs
     void* pixels = nullptr;
     int pitch = 0;
     if (!frame || SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return nullptr;
-    paintFrame(screen, withCursor, static_cast<std::uint32_t*>(pixels),
-               pitch / static_cast<int>(sizeof(std::uint32_t)));
+    const int pitchPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
+    auto* frameRows = static_cast<std::uint32_t*>(pixels);
+    paintFrame(screen, withCursor, frameRows, pitchPixels);
+    for (int y = 0; y < mode.height; ++y) notes.paintRow(y, frameRows + y * pitchPixels);
     SDL_UnlockTexture(frame);
     if (!layout.reduced) return frame;
     const PixelSize size{layout.factorX * mode.width, layout.factorY * mode.height};
@@ -291,13 +294,17 @@ void SdlDisplay::redraw() {
     wholeWindow_ = true;
 }
 
-bool SdlDisplay::show(const Screen& screen, bool withCursor) {
+bool SdlDisplay::show(const Screen& screen, bool withCursor, const PictureNotes& notes,
+                      RowSpan notesChanged) {
     if (coverPending_) setFullscreen(true);
     if (scaleToFrame_ > 0) fitFrame();
     const bool wasWhole = wholeWindow_;
-    if (changed_.take(screen, withCursor) == 0 && !wasWhole) return false;
-    const bool reached =
-        renderer_ ? showWithRenderer(screen, withCursor) : showOnWindowImage(screen, withCursor);
+    const int changed = changed_.take(screen, withCursor);
+    const bool notesMoved = notesChanged.first <= notesChanged.last;
+    if (notesMoved) changed_.add(notesChanged.first, notesChanged.last);
+    if (changed == 0 && !notesMoved && !wasWhole) return false;
+    const bool reached = renderer_ ? showWithRenderer(screen, withCursor, notes)
+                                   : showOnWindowImage(screen, withCursor, notes);
     // Rows count as shown only once they are in the window: the next picture brings them.
     if (!reached) {
         changed_.notShown();
@@ -307,11 +314,12 @@ bool SdlDisplay::show(const Screen& screen, bool withCursor) {
     return true;
 }
 
-bool SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor) {
+bool SdlDisplay::showWithRenderer(const Screen& screen, bool withCursor,
+                                  const PictureNotes& notes) {
     PixelSize output;
     SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
     const PictureLayout layout = layoutPicture(output, screen.geometry(), integerScaling_);
-    SDL_Texture* picture = scaleOnGraphicsCard(screen, withCursor, layout);
+    SDL_Texture* picture = scaleOnGraphicsCard(screen, withCursor, notes, layout);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
     const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.width,
@@ -328,7 +336,8 @@ void SdlDisplay::addBand(int first, int count) {
         bands_.push_back({first, count});
 }
 
-bool SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
+bool SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor,
+                                   const PictureNotes& notes) {
     SDL_Surface* image = SDL_GetWindowSurface(window_.get());
     if (!image) return false;
     const PixelSize screenSize{screen.width(), screen.height()};
@@ -343,7 +352,10 @@ bool SdlDisplay::showOnWindowImage(const Screen& screen, bool withCursor) {
     const int width = screenSize.width;
     screenPixels_.resize(static_cast<std::size_t>(width * screenSize.height));
     for (int y = 0; y < screenSize.height; ++y) {
-        if (changed_.changed(y)) paintRow(screen, withCursor, y, screenPixels_.data() + y * width);
+        if (!changed_.changed(y)) continue;
+        std::uint32_t* row = screenPixels_.data() + y * width;
+        paintRow(screen, withCursor, y, row);
+        notes.paintRow(y, row);
     }
     if (SDL_MUSTLOCK(image) && SDL_LockSurface(image) != 0) return false;
     if (wholeWindow_) SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 0, 0, 0));

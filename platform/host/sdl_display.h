@@ -9,6 +9,7 @@
 #include "platform/host/shared/changed_rows.h"
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/picture_layout.h"
+#include "platform/host/shared/picture_notes.h"
 #include "platform/host/shared/sharp_scaler.h"
 #include "platform/host/shared/wall_clock.h"
 #include "platform/screen.h"
@@ -45,9 +46,11 @@ class SdlDisplay {
     // `state` follows fullscreen and the size the player gives the window.
     SdlDisplay(const WindowOptions& options, WindowState& state);
 
-    // Shows the screen as it is, when it differs from what the window shows; returns whether it
-    // presented. With a renderer and vsync this returns at the display's next refresh.
-    bool show(const Screen& screen, bool withCursor);
+    // Shows the screen as it is, with `notes` over it, when it differs from what the window
+    // shows (the notes changed on `notesChanged`); returns whether it presented. With a renderer
+    // and vsync this returns at the display's next refresh.
+    bool show(const Screen& screen, bool withCursor, const PictureNotes& notes,
+              RowSpan notesChanged);
     // The window lost its picture (exposed, resized, its renderer reset): show() paints it all.
     void redraw();
     void toggleFullscreen();
@@ -79,10 +82,10 @@ class SdlDisplay {
     void openChosenRenderer();
     SDL_Texture* texture(SizedTexture& texture, PixelSize size, int access, bool smooth);
     SDL_Texture* scaleOnGraphicsCard(const Screen& screen, bool withCursor,
-                                     const PictureLayout& layout);
+                                     const PictureNotes& notes, const PictureLayout& layout);
     // Each returns whether the picture reached the window.
-    bool showWithRenderer(const Screen& screen, bool withCursor);
-    bool showOnWindowImage(const Screen& screen, bool withCursor);
+    bool showWithRenderer(const Screen& screen, bool withCursor, const PictureNotes& notes);
+    bool showOnWindowImage(const Screen& screen, bool withCursor, const PictureNotes& notes);
     void addBand(int first, int count);
 
     VideoSubsystem video_;

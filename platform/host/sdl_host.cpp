@@ -161,7 +161,8 @@ void SdlHost::haltedTurn(const HostView& view) {
 void SdlHost::show(const HostView& view, WallTime wall) {
     const Screen& screen = view.screen();
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
-    display_.show(screen, cursor);
+    const RowSpan notesChanged = loop_.notes().take(wall, screen.geometry());
+    display_.show(screen, cursor, loop_.notes(), notesChanged);
     // On the display's beat; after a stall the beat starts again from now.
     nextFrame_ += display_.framePeriod();
     if (nextFrame_ <= wall) nextFrame_ = wall + display_.framePeriod();

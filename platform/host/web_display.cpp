@@ -48,13 +48,14 @@ PictureLayout onWholeCssPixels(PictureLayout layout, double ratio) {
 }
 
 // Rows first..last of the screen as the canvas reads pixels: 8 bits a channel, red first
-// (paintRow gives 0xAARRGGBB).
-void paintForCanvas(const Screen& screen, bool withCursor, int first, int last,
-                    std::uint32_t* pixels) {
+// (paintRow gives 0xAARRGGBB); with `notes` over them, if any.
+void paintForCanvas(const Screen& screen, bool withCursor, const PictureNotes* notes, int first,
+                    int last, std::uint32_t* pixels) {
     const int width = screen.width();
     for (int y = first; y <= last; ++y) {
         std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
         paintRow(screen, withCursor, y, row);
+        if (notes) notes->paintRow(y, row);
         for (std::uint32_t* pixel = row; pixel != row + width; ++pixel) {
             *pixel = (*pixel & 0xFF00FF00u) | (*pixel >> 16 & 0xFFu) | (*pixel & 0xFFu) << 16;
         }
@@ -63,7 +64,8 @@ void paintForCanvas(const Screen& screen, bool withCursor, int first, int last,
 
 }  // namespace
 
-void WebDisplay::show(const Screen& screen, bool withCursor) {
+void WebDisplay::show(const Screen& screen, bool withCursor, const PictureNotes& notes,
+                      RowSpan notesChanged) {
     const PixelSize screenSize{screen.width(), screen.height()};
     const double ratio = emscripten_get_device_pixel_ratio();
     const PictureLayout layout = onWholeCssPixels(
@@ -74,9 +76,13 @@ void WebDisplay::show(const Screen& screen, bool withCursor) {
         layout_ = layout;
         changed_.forget();
     }
-    if (changed_.take(screen, withCursor) == 0) return;
+    const int changed = changed_.take(screen, withCursor);
+    const bool notesMoved = notesChanged.first <= notesChanged.last;
+    if (notesMoved) changed_.add(notesChanged.first, notesChanged.last);
+    if (changed == 0 && !notesMoved) return;
     for (int y = 0; y < screenSize.height; ++y) {
-        if (changed_.changed(y)) paintForCanvas(screen, withCursor, y, y, screenPixels_.data());
+        if (changed_.changed(y))
+            paintForCanvas(screen, withCursor, &notes, y, y, screenPixels_.data());
     }
     const PictureRect& r = layout.picture;
     picturePixels_.resize(static_cast<std::size_t>(r.width) * r.height);
@@ -93,7 +99,7 @@ void WebDisplay::show(const Screen& screen, bool withCursor) {
 
 void WebDisplay::saveScreenshot(const Screen& screen) {
     std::vector<std::uint32_t> frame(screen.pixels().size());
-    paintForCanvas(screen, false, 0, screen.height() - 1, frame.data());
+    paintForCanvas(screen, false, nullptr, 0, screen.height() - 1, frame.data());
     webOfferScreenshot(frame.data(), screen.width(), screen.height());
 }
 

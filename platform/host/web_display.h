@@ -5,6 +5,7 @@
 
 #include "platform/host/shared/changed_rows.h"
 #include "platform/host/shared/picture_layout.h"
+#include "platform/host/shared/picture_notes.h"
 #include "platform/host/shared/sharp_scaler.h"
 #include "platform/screen.h"
 
@@ -16,8 +17,10 @@ namespace sk {
 // Only the picture rows that changed since the last picture are made and drawn again.
 class WebDisplay {
   public:
-    // Shows the screen, with the text cursor when `withCursor`.
-    void show(const Screen& screen, bool withCursor);
+    // Shows the screen, with the text cursor when `withCursor` and `notes` over it (they
+    // changed on `notesChanged`).
+    void show(const Screen& screen, bool withCursor, const PictureNotes& notes,
+              RowSpan notesChanged);
     // The page lost its picture (a new size, a hidden tab): the next show() draws it all.
     void redraw() { changed_.forget(); }
     // Offers the screen at its own resolution as a PNG download, without the cursor.

@@ -190,9 +190,11 @@ void WebHost::showIfDue(const HostView& view, WallTime wall) {
     if (!shown_.frameDue(wall)) return;
     const Screen& screen = view.screen();
     const std::optional<bool> cursor = shown_.toShow(screen, wall);
-    if (!cursor) return;
-    display_.show(screen, *cursor);
-    shown_.shown(screen, *cursor, wall + kFramePeriod);
+    const RowSpan notesChanged = loop_.notes().take(wall, screen.geometry());
+    if (!cursor && notesChanged.first > notesChanged.last) return;
+    const bool lit = cursor.value_or(screen.mode() == ScreenMode::Text && cursorLit(wall));
+    display_.show(screen, lit, loop_.notes(), notesChanged);
+    shown_.shown(screen, lit, wall + kFramePeriod);
 }
 
 }  // namespace

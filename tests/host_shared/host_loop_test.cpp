@@ -83,6 +83,23 @@ TEST_F(HostLoopTest, VolumeAndFullscreenKeysLeaveAPauseAlone) {
     EXPECT_EQ(side.log, (Log{"paused", "volume 90", "volume 80", "volume 90", "fullscreen"}));
 }
 
+// The host writes what the loop notes over its picture.
+TEST_F(HostLoopTest, ThePauseAndTheVolumeAreNotedOverThePicture) {
+    const ModeGeometry& mode = geometryOf(ScreenMode::Mode13);
+    const auto noted = [&] {
+        const RowSpan rows = loop.notes().take(wallClock(), mode);
+        return rows.first <= rows.last;
+    };
+    EXPECT_FALSE(noted());
+    loop.keyDown(HostCommand::Pause);
+    EXPECT_TRUE(noted());
+    loop.keyDown(HostCommand::VolumeDown);
+    EXPECT_TRUE(noted()) << "the volume below the pause";
+    EXPECT_FALSE(noted());
+    loop.keyDown(HostCommand::None);
+    EXPECT_TRUE(noted()) << "the pause went, the volume stays a moment";
+}
+
 TEST_F(HostLoopTest, AControllerKeyEndsAPauseAndGoesNoFurther) {
     EXPECT_TRUE(loop.padKeyDown());
     loop.keyDown(HostCommand::Pause);

@@ -122,6 +122,21 @@ def remembers_fullscreen(binary, workdir, environment, failures):
         failures.append("the next run did not start fullscreen: %s" % geometry)
 
 
+def start_fullscreen(binary, workdir, stop_at_ms, shot_at_ms, shot):
+    """The game started fullscreen on the speed measurement's keys, in `workdir` with files and
+    settings of its own, to write the screen to `shot` at machine time `shot_at_ms`. Returns the
+    game and its environment."""
+    keys = os.path.join(workdir, "keys.txt")
+    with open(keys, "w") as f:
+        f.write("100 n\n200 Enter\n")
+    environment = player_environment(workdir)
+    game = subprocess.Popen([binary, "--fullscreen", "--keys", keys, "--stop-at", str(stop_at_ms),
+                             "--screenshot", "%d:%s" % (shot_at_ms, shot),
+                             "--score-file", os.path.join(workdir, "scores.dat")],
+                            cwd=workdir, env=environment)
+    return game, environment
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: fullscreen_test.py SKORDAVANE_BINARY", file=sys.stderr)
@@ -132,15 +147,8 @@ def main():
             return SKIP
     failures = []
     with tempfile.TemporaryDirectory() as workdir:
-        keys = os.path.join(workdir, "keys.txt")
-        with open(keys, "w") as f:
-            f.write("100 n\n200 Enter\n")
-        environment = player_environment(workdir)
         shot = os.path.join(workdir, "title.png")
-        game = subprocess.Popen([sys.argv[1], "--fullscreen", "--keys", keys, "--stop-at",
-                                 str(STOP_AT_MS), "--screenshot", "%d:%s" % (SHOT_AT_MS, shot),
-                                 "--score-file", os.path.join(workdir, "scores.dat")],
-                                cwd=workdir, env=environment)
+        game, environment = start_fullscreen(sys.argv[1], workdir, STOP_AT_MS, SHOT_AT_MS, shot)
         time.sleep(SHOT_AT_MS / 1000 + 0.8)
         screen = read_png(shot)
         check_fullscreen("at the start", screen, failures)

@@ -54,20 +54,26 @@ void HostLoop::run(HostCommand command) {
             break;
         case HostCommand::VolumeDown:
             side_.volume().down();
-            side_.showVolume(side_.volume());
+            volumeChanged();
             break;
         case HostCommand::VolumeUp:
             side_.volume().up();
-            side_.showVolume(side_.volume());
+            volumeChanged();
             break;
         case HostCommand::None:
             break;
     }
 }
 
+void HostLoop::volumeChanged() {
+    notes_.volumeChanged(side_.volume().label(), wallClock());
+    side_.showVolume(side_.volume());
+}
+
 void HostLoop::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    notes_.setPaused(paused);
     side_.showPaused(paused);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/host/shared/host_command.h"
 #include "platform/host/shared/key_input.h"
 #include "platform/host/shared/pacer.h"
+#include "platform/host/shared/picture_notes.h"
 #include "platform/host/shared/volume.h"
 #include "platform/host/shared/wall_clock.h"
 #include "platform/screen.h"
@@ -49,7 +50,8 @@ class HostSide {
 // The run loop, the pause and the commands of every host that plays for a person. The machine
 // runs ahead of the wall clock until the host thinks it worth waiting, then the host waits until
 // machine time is due; while paused or out of sight the machine stands still and the sound holds,
-// and afterwards machine time goes on in step from the moment it resumes.
+// and afterwards machine time goes on in step from the moment it resumes. The pause and the
+// volume are noted over the picture, and told the host.
 class HostLoop {
   public:
     explicit HostLoop(HostSide& side) : side_(side) {}
@@ -73,16 +75,20 @@ class HostLoop {
     bool paused() const { return paused_; }
     bool halted() { return paused_ || side_.hidden(); }
     KeyInput& keys() { return keys_; }
+    // What the host writes over its picture: the pause and the volume.
+    PictureNotes& notes() { return notes_; }
     const Pacer& pacer() const { return pacer_; }
 
   private:
     void run(HostCommand command);
     void setPaused(bool paused);
+    void volumeChanged();
     void waitWhileHalted(const HostView& view);
 
     HostSide& side_;
     KeyInput keys_;
     Pacer pacer_;
+    PictureNotes notes_;
     const HostView* view_ = nullptr;  // during timePassed, for a screenshot
     bool paused_ = false;
 };
