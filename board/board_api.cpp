@@ -1,0 +1,226 @@
+#include "board/board_api.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "board/player_name.h"
+#include "board/run_id.h"
+#include "board/submission_body.h"
+
+namespace board {
+
+namespace {
+
+constexpr int kMinigames = 8;
+constexpr int kLevels = 3;
+constexpr int kLongestBoard = 100;
+constexpr int kUsualBoard = 10;
+
+void answerJson(httplib::Response& response, int status, const nlohmann::json& body) {
+    response.status = status;
+    response.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+// Pages on other addresses (the game's) may send runs and fetch them.
+void allowOtherOrigins(httplib::Response& response) {
+    response.set_header("Access-Control-Allow-Origin", "*");
+}
+
+std::string isoTime(std::int64_t microseconds) {
+    std::time_t seconds = static_cast<std::time_t>(microseconds / 1000000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// Whole scores as whole numbers, as the game's own files write them.
+nlohmann::json scoreJson(double score) {
+    if (score == std::floor(score) && std::fabs(score) < 1e15) {
+        return static_cast<std::int64_t>(score);
+    }
+    return score;
+}
+
+std::int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A whole number from a query parameter: digits only, within [lowest, highest].
+std::optional<int> numberParameter(const httplib::Request& request, const char* name, int lowest,
+                                   int highest, std::optional<int> otherwise) {
+    if (!request.has_param(name)) return otherwise;
+    std::string text = request.get_param_value(name);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc() ||
+        end != text.data() + text.size() || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+void answerError(httplib::Response& response, int status, const std::string& message) {
+    answerJson(response, status, {{"error", message}});
+}
+
+BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate)
+    : store_(store), queue_(queue), rate_(rate) {}
+
+void BoardApi::install(httplib::Server& server) {
+    server.set_payload_max_length(kLargestBody);
+    // Compressed bodies are not taken: a small one could inflate without bound.
+    server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            if (request.has_header("Content-Encoding")) {
+                answerError(response, 415, "compressed bodies are not taken");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        switch (response.status) {
+            case 413:
+                answerError(response, 413, "the body is larger than 4 MB");
+                break;
+            case 404:
+                answerError(response, 404, "nothing here");
+                break;
+            case 408:
+                answerError(response, 408, "the request came too slowly");
+                break;
+            default:
+                answerError(response, response.status, "bad request");
+                break;
+        }
+    });
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const DatabaseUnavailable& e) {
+                std::cerr << "skordavane-board: " << e.what() << '\n';
+                answerError(response, 503, "the board's database is away; try again soon");
+            } catch (const std::exception& e) {
+                std::cerr << "skordavane-board: " << e.what() << '\n';
+                answerError(response, 500, "the board failed");
+            }
+        });
+    server.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response) {
+        allowOtherOrigins(response);
+        submit(request, response);
+    });
+    server.Options("/api/runs", [](const httplib::Request&, httplib::Response& response) {
+        allowOtherOrigins(response);
+        response.set_header("Access-Control-Allow-Methods", "POST");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type");
+        response.set_header("Access-Control-Max-Age", "86400");
+        response.status = 204;
+    });
+    server.Get("/api/board", [this](const httplib::Request& request, httplib::Response& response) {
+        showBoard(request, response);
+    });
+    server.Get("/api/runs/([^/]*)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   allowOtherOrigins(response);
+                   showRun(request, response);
+               });
+    server.Get("/healthz",
+               [this](const httplib::Request&, httplib::Response& response) { health(response); });
+}
+
+void BoardApi::submit(const httplib::Request& request, httplib::Response& response) {
+    if (!rate_.allow(request.remote_addr)) {
+        response.set_header("Retry-After", "60");
+        return answerError(response, 429, "too many runs from this address; wait a minute");
+    }
+    BodyCheck body = readSubmissionBody(request.body);
+    if (!body.body) return answerError(response, 400, body.problem);
+    NameCheck name = checkPlayerName(body.body->name);
+    if (!name.name) return answerError(response, 400, name.problem);
+
+    auto pending = queue_.submit(body.body->run);
+    if (!pending) {
+        response.set_header("Retry-After", "5");
+        return answerError(response, 503, "the board is busy verifying runs; try again soon");
+    }
+    Verdict verdict = pending->get();
+    switch (verdict.kind) {
+        case Verdict::Kind::Verified:
+            break;
+        case Verdict::Kind::Refused:
+        case Verdict::Kind::TooLong:
+            return answerError(response, 400, verdict.message);
+        case Verdict::Kind::OtherRules:
+            return answerError(response, 409, verdict.message);
+        case Verdict::Kind::VerifierFailed:
+            std::cerr << "skordavane-board: " << verdict.message << '\n';
+            return answerError(response, 500, "the board could not verify the run");
+    }
+
+    Submission submission{runIdOf(body.body->run),   *name.name,     nowUs(), verdict.machineMs,
+                          std::move(body.body->run), verdict.entries};
+    Stored stored = store_.store(submission);
+    if (stored == Stored::TakenByAnotherName) {
+        return answerError(response, 409, "this run is on the board already, under another name");
+    }
+    nlohmann::json entries = nlohmann::json::array();
+    for (const Entry& entry : submission.entries) {
+        entries.push_back({{"round", entry.round},
+                           {"minigame", entry.minigame},
+                           {"level", entry.level},
+                           {"score", scoreJson(entry.score)},
+                           {"best", entry.best},
+                           {"rank", store_.rankOf(submission.name, entry, submission.receivedUs)}});
+    }
+    answerJson(response, stored == Stored::New ? 201 : 200,
+               {{"run", submission.runId}, {"name", submission.name}, {"entries", entries}});
+}
+
+void BoardApi::showBoard(const httplib::Request& request, httplib::Response& response) {
+    auto minigame = numberParameter(request, "minigame", 1, kMinigames, std::nullopt);
+    auto level = numberParameter(request, "level", 1, kLevels, std::nullopt);
+    auto limit = numberParameter(request, "limit", 1, kLongestBoard, kUsualBoard);
+    if (!minigame || !level) {
+        return answerError(response, 400, "minigame must be 1 to 8 and level 1 to 3");
+    }
+    if (!limit) return answerError(response, 400, "limit must be 1 to 100");
+    nlohmann::json entries = nlohmann::json::array();
+    for (const RankedEntry& entry : store_.board(*minigame, *level, *limit)) {
+        entries.push_back({{"rank", entry.rank},
+                           {"name", entry.name},
+                           {"score", scoreJson(entry.score)},
+                           {"received", isoTime(entry.receivedUs)},
+                           {"run", entry.runId},
+                           {"round", entry.round}});
+    }
+    answerJson(response, 200, {{"minigame", *minigame}, {"level", *level}, {"entries", entries}});
+}
+
+void BoardApi::showRun(const httplib::Request& request, httplib::Response& response) {
+    std::string id = request.matches[1];
+    if (!isRunId(id)) return answerError(response, 404, "no such run");
+    auto text = store_.runText(id);
+    if (!text) return answerError(response, 404, "no such run");
+    response.set_content(*text, "text/plain; charset=utf-8");
+}
+
+void BoardApi::health(httplib::Response& response) {
+    try {
+        store_.ping();
+        answerJson(response, 200, {{"ok", true}});
+    } catch (const DatabaseUnavailable&) {
+        answerJson(response, 503, {{"ok", false}, {"error", "the board's database is away"}});
+    }
+}
+
+}  // namespace board

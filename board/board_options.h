@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+namespace board {
+
+// Everything the board's command line can ask for.
+struct BoardOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string database;  // a file, or postgresql://...
+    std::string gameProgram;
+    std::string gameUrl;
+    double ratePerMinute = 10;
+    std::size_t workers = 0;  // 0: one for each core
+    std::size_t queueLength = 64;
+    std::size_t connections = 64;
+    int verifySeconds = 60;
+    std::size_t verifyMemoryMb = 512;
+    int readTimeoutSeconds = 5;
+    int longestRunHours = 6;
+};
+
+bool isPostgresUrl(const std::string& database);
+
+// Parses the command line; returns the exit code instead when the board should end at once.
+std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv);
+
+}  // namespace board

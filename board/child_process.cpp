@@ -1,0 +1,136 @@
+#include "board/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace board {
+
+namespace {
+
+void setLimit(int resource, rlim_t value) {
+    rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// In the child, between fork and exec: only calls that are safe after a fork in a program
+// with threads, and nothing that allocates.
+[[noreturn]] void becomeChild(int outFd, int errFd, const ChildLimits& limits, char* const* argv,
+                              char* const* envp) {
+    setpgid(0, 0);
+    int nothing = open("/dev/null", O_RDONLY);
+    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+    // The board's sockets and database files stay the board's.
+    close_range(3, ~0u, 0);
+    auto cpu = static_cast<rlim_t>(limits.cpu.count());
+    rlimit cpuLimit{cpu, cpu + 1};
+    setrlimit(RLIMIT_CPU, &cpuLimit);
+    setLimit(RLIMIT_AS, limits.memoryBytes);
+    setLimit(RLIMIT_FSIZE, 0);
+    setLimit(RLIMIT_CORE, 0);
+    setLimit(RLIMIT_NOFILE, 32);
+    execve(argv[0], argv, envp);
+    _exit(127);
+}
+
+}  // namespace
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, const ChildLimits& limits) {
+    ChildResult result;
+    std::vector<std::string> argvTexts{program};
+    argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envTexts = environment;
+    std::vector<char*> argv = pointersTo(argvTexts);
+    std::vector<char*> envp = pointersTo(envTexts);
+
+    std::array<int, 2> outPipe{-1, -1};
+    std::array<int, 2> errPipe{-1, -1};
+    if (pipe2(outPipe.data(), O_CLOEXEC) != 0) return result;
+    if (pipe2(errPipe.data(), O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) becomeChild(outPipe[1], errPipe[1], limits, argv.data(), envp.data());
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (pid < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return result;
+    }
+    // The child's own group, so that anything it started is stopped with it.
+    setpgid(pid, pid);
+
+    result.end = ChildResult::End::Exited;
+    std::array<pollfd, 2> reads{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
+    std::array<std::string*, 2> sinks{&result.out, &result.err};
+    auto deadline = start + limits.wall;
+    int open = 2;
+    while (open > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.end = ChildResult::End::TimedOut;
+            break;
+        }
+        int ready = poll(reads.data(), reads.size(), static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            if (reads[i].fd < 0 || reads[i].revents == 0) continue;
+            char buffer[65536];
+            ssize_t got = read(reads[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+                if (sinks[i]->size() > limits.outputBytes)
+                    result.end = ChildResult::End::TooMuchOutput;
+            } else if (got == 0 || errno != EINTR) {
+                close(reads[i].fd);
+                reads[i].fd = -1;
+                --open;
+            }
+        }
+        if (result.end == ChildResult::End::TooMuchOutput) break;
+    }
+    if (result.end != ChildResult::End::Exited) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+    }
+    for (pollfd& r : reads) {
+        if (r.fd >= 0) close(r.fd);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (result.end == ChildResult::End::Exited) {
+        if (WIFEXITED(status)) {
+            result.code = WEXITSTATUS(status);
+        } else {
+            result.end = ChildResult::End::Signalled;
+            result.code = WTERMSIG(status);
+        }
+    }
+    return result;
+}
+
+}  // namespace board

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace board {
+
+// What a child may take before it is stopped.
+struct ChildLimits {
+    std::chrono::seconds cpu{60};
+    std::size_t memoryBytes = 512u << 20;  // address space
+    std::chrono::milliseconds wall{30000};
+    std::size_t outputBytes = 1u << 20;  // standard output and standard error, each
+};
+
+struct ChildResult {
+    enum class End { Exited, Signalled, TimedOut, TooMuchOutput, NotStarted };
+    End end = End::NotStarted;
+    int code = -1;  // the exit code, or the signal
+    std::string out;
+    std::string err;
+    double cpuSeconds = 0;  // user and system time the child used
+};
+
+// Runs `program` (an absolute path, never through a shell) with `arguments`, no standard
+// input, an environment of only `environment`, and the limits set in the child before it
+// starts; kills its whole process group when the wall time or the output runs over.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, const ChildLimits& limits);
+
+}  // namespace board

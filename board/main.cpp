@@ -1,0 +1,104 @@
+// skordavane-board: a board of best scores that proves every entry by replaying its run.
+#include <signal.h>
+
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "board/board_api.h"
+#include "board/board_options.h"
+#include "board/board_page.h"
+#include "board/board_store.h"
+#include "board/connection_pool.h"
+#include "board/postgres_connection.h"
+#include "board/sqlite_connection.h"
+#include "board/verifier.h"
+#include "board/verify_queue.h"
+
+namespace {
+
+board::BoardStore::ConnectionFactory connectionsTo(const std::string& database) {
+    if (board::isPostgresUrl(database)) {
+        return [database] { return std::make_unique<board::PostgresConnection>(database); };
+    }
+    return [database] { return std::make_unique<board::SqliteConnection>(database); };
+}
+
+// Stops the server at SIGINT or SIGTERM: the requests under way finish, nothing is cut.
+std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
+    return std::thread([signals, &server] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        server.stop();
+    });
+}
+
+int serve(const board::BoardOptions& options) {
+    board::BoardStore store(connectionsTo(options.database));
+    board::ChildLimits limits;
+    limits.cpu = std::chrono::seconds(options.verifySeconds);
+    limits.wall = std::chrono::seconds(options.verifySeconds);
+    limits.memoryBytes = options.verifyMemoryMb << 20;
+    board::Verifier verifier(options.gameProgram, limits,
+                             std::int64_t{options.longestRunHours} * 3600 * 1000);
+    board::VerifyQueue queue([&](const std::string& run) { return verifier.verify(run); },
+                             options.workers, options.queueLength);
+    board::RateLimit rate(options.ratePerMinute);
+
+    httplib::Server server;
+    server.new_task_queue = [&] {
+        return new board::ConnectionPool(options.connections, options.connections);
+    };
+    server.set_read_timeout(options.readTimeoutSeconds, 0);
+    server.set_write_timeout(options.readTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(options.readTimeoutSeconds);
+    board::BoardApi api(store, queue, rate);
+    api.install(server);
+    board::installBoardPage(server, options.gameUrl);
+
+    int port = options.port;
+    bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
+                           : server.bind_to_port(options.host, port);
+    if (!bound) {
+        std::cerr << "skordavane-board: cannot listen on " << options.host << ':' << options.port
+                  << '\n';
+        return 1;
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    std::thread stopper = stopOnSignals(signals, server);
+    bool isV6 = options.host.find(':') != std::string::npos;
+    std::cout << "skordavane-board: listening on http://" << (isV6 ? "[" : "") << options.host
+              << (isV6 ? "]" : "") << ':' << port << "/ with "
+              << (board::isPostgresUrl(options.database) ? "PostgreSQL"
+                                                         : "SQLite " + options.database)
+              << std::endl;
+    bool served = server.listen_after_bind();
+    // A stop that did not come from a signal: wake the signal thread so it can end.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = board::parseBoardOptions(argc, argv);
+    if (auto* code = std::get_if<int>(&parsed)) return *code;
+    // Every thread started from here on leaves these signals to the one that waits for them;
+    // a client that goes away mid-answer is no reason to end.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        return serve(std::get<board::BoardOptions>(parsed));
+    } catch (const std::exception& e) {
+        std::cerr << "skordavane-board: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,174 @@
+#include "board/verifier.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace board {
+
+namespace {
+
+// What --verify's exit codes mean.
+constexpr int kVerified = 0;
+constexpr int kDiffers = 1;
+constexpr int kCannotRead = 2;
+constexpr int kUnfinished = 3;
+
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    constexpr std::size_t kLongest = 300;
+    if (line.size() > kLongest) line = line.substr(0, kLongest) + "...";
+    return line;
+}
+
+Verdict refused(Verdict::Kind kind, std::string message) {
+    Verdict verdict;
+    verdict.kind = kind;
+    verdict.message = std::move(message);
+    return verdict;
+}
+
+std::string privateScratchDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/skordavane-board-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a private folder for runs under " + pattern);
+    }
+    return pattern;
+}
+
+// A file only this user can read, removed when the verification is over.
+class PrivateRunFile {
+  public:
+    PrivateRunFile(const std::string& dir, const std::string& text) : path_(dir + "/run-XXXXXX") {
+        int fd = mkostemp(path_.data(), O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot write a run to " + dir);
+        std::size_t written = 0;
+        while (written < text.size()) {
+            ssize_t n = write(fd, text.data() + written, text.size() - written);
+            if (n <= 0) {
+                close(fd);
+                unlink(path_.c_str());
+                throw std::runtime_error("cannot write a run to " + dir);
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    }
+    ~PrivateRunFile() { unlink(path_.c_str()); }
+    PrivateRunFile(const PrivateRunFile&) = delete;
+    PrivateRunFile& operator=(const PrivateRunFile&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace
+
+Verdict readVerifierOutput(int exitCode, const std::string& out, const std::string& err) {
+    std::string why = firstLine(err.empty() ? out : err);
+    if (exitCode == kDiffers)
+        return refused(Verdict::Kind::Refused, "the run does not verify: " + why);
+    if (exitCode == kUnfinished) {
+        return refused(Verdict::Kind::Refused, "the run is unfinished: it ends before its summary");
+    }
+    if (exitCode == kCannotRead) {
+        bool otherRules =
+            why.find("rules") != std::string::npos || why.find("newer") != std::string::npos;
+        return refused(otherRules ? Verdict::Kind::OtherRules : Verdict::Kind::Refused,
+                       "the run cannot be read: " + why);
+    }
+    if (exitCode != kVerified) {
+        return refused(Verdict::Kind::VerifierFailed,
+                       "the verifier failed (exit code " + std::to_string(exitCode) + ")");
+    }
+    Verdict verdict;
+    verdict.kind = Verdict::Kind::Verified;
+    std::istringstream lines(out);
+    std::string line;
+    bool finished = false;
+    std::size_t rounds = 0;
+    try {
+        while (std::getline(lines, line)) {
+            if (line.empty()) continue;
+            auto object = nlohmann::json::parse(line);
+            if (object.contains("verified")) {
+                if (!object.at("verified").get<bool>()) break;
+                verdict.machineMs = object.at("machine_ms").get<std::int64_t>();
+                finished = object.at("rounds").get<std::size_t>() == rounds;
+                break;
+            }
+            ++rounds;
+            // A round left with k, c or Esc decided no score: it is no entry.
+            if (object.value("left", false)) continue;
+            verdict.entries.push_back(
+                {object.at("round").get<int>(), object.at("minigame").get<int>(),
+                 object.at("level").get<int>(), object.at("score").get<double>(),
+                 object.value("best", false)});
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return refused(Verdict::Kind::VerifierFailed,
+                       std::string("the verifier's answer is not understood: ") + e.what());
+    }
+    if (!finished) {
+        return refused(Verdict::Kind::VerifierFailed, "the verifier's answer has no verdict");
+    }
+    return verdict;
+}
+
+Verifier::Verifier(std::string gameProgram, ChildLimits limits, std::int64_t maxMachineMs)
+    : gameProgram_(std::move(gameProgram)),
+      limits_(limits),
+      maxMachineMs_(maxMachineMs),
+      scratchDir_(privateScratchDir()) {}
+
+Verifier::~Verifier() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchDir_, ignored);
+}
+
+Verdict Verifier::verify(const std::string& runText) const {
+    PrivateRunFile file(scratchDir_, runText);
+    // Nothing of the board's environment (a database's password) reaches the replay.
+    ChildResult child = runChild(gameProgram_, {"--verify", file.path()},
+                                 {"HOME=" + scratchDir_, "LANG=C.UTF-8"}, limits_);
+    Verdict verdict = verdictFrom(child);
+    verdict.cpuSeconds = child.cpuSeconds;
+    return verdict;
+}
+
+Verdict Verifier::verdictFrom(const ChildResult& child) const {
+    using End = ChildResult::End;
+    switch (child.end) {
+        case End::NotStarted:
+            return refused(Verdict::Kind::VerifierFailed, "the verifier could not be started");
+        case End::TimedOut:
+        case End::Signalled:
+            // A replay stopped by its time or memory limit: a run too costly to prove.
+            return refused(Verdict::Kind::TooLong,
+                           "the run takes more than the board's limits to replay");
+        case End::TooMuchOutput:
+            return refused(Verdict::Kind::Refused, "the run has more rounds than the board takes");
+        case End::Exited:
+            break;
+    }
+    if (child.code == 127) {
+        return refused(Verdict::Kind::VerifierFailed,
+                       "the verifier could not be started: " + gameProgram_);
+    }
+    Verdict verdict = readVerifierOutput(child.code, child.out, child.err);
+    if (verdict.kind == Verdict::Kind::Verified && verdict.machineMs > maxMachineMs_) {
+        return refused(Verdict::Kind::TooLong, "the run is longer than the board takes (" +
+                                                   std::to_string(maxMachineMs_ / 3600000) +
+                                                   " hours of machine time)");
+    }
+    return verdict;
+}
+
+}  // namespace board

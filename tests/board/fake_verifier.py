@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""A stand-in for `skordavane --verify FILE` in the board's queue and limit tests only.
+
+It answers as the real one does (one JSON object a line, exit 0, 1, 2 or 3) from instructions in
+the run's text, so that a test can ask for a slow, greedy or failing verification:
+  fake-round MINIGAME LEVEL SCORE   a round the replay decided
+  fake-sleep SECONDS                take that long first
+  fake-memory MB                    take that much memory first
+  fake-exit CODE MESSAGE            end with that exit code and message on standard error
+"""
+import json
+import sys
+import time
+
+args = sys.argv[1:]
+if len(args) != 2 or args[0] != "--verify":
+    sys.exit(2)
+rounds = []
+for line in open(args[1], encoding="utf-8"):
+    words = line.split()
+    if not words:
+        continue
+    if words[0] == "fake-sleep":
+        time.sleep(float(words[1]))
+    elif words[0] == "fake-memory":
+        hoard = bytearray(int(words[1]) << 20)
+    elif words[0] == "fake-exit":
+        print(" ".join(words[2:]), file=sys.stderr)
+        sys.exit(int(words[1]))
+    elif words[0] == "fake-round":
+        rounds.append((int(words[1]), int(words[2]), float(words[3])))
+for number, (minigame, level, score) in enumerate(rounds, 1):
+    print(json.dumps({"round": number, "minigame": minigame, "level": level, "score": score,
+                      "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500}))
+print(json.dumps({"verified": True, "rounds": len(rounds), "machine_ms": len(rounds) * 1000 + 500}))

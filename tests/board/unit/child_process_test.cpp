@@ -1,0 +1,81 @@
+#include "board/child_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace board {
+namespace {
+
+using namespace std::chrono_literals;
+
+ChildResult shell(const std::string& script, ChildLimits limits = {}) {
+    return runChild("/bin/sh", {"-c", script}, {"ONLY=this"}, limits);
+}
+
+TEST(ChildProcess, GivesTheExitCodeAndBothOutputs) {
+    ChildResult result = shell("echo out; echo err >&2; exit 3");
+    EXPECT_EQ(result.end, ChildResult::End::Exited);
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.out, "out\n");
+    EXPECT_EQ(result.err, "err\n");
+}
+
+TEST(ChildProcess, SeesOnlyTheEnvironmentItIsGivenAndNoOpenFiles) {
+    int kept = open("/dev/null", O_RDONLY);  // without close-on-exec, as a library might leave one
+    ASSERT_GE(kept, 3);
+    ChildResult result = shell("env | grep -v '^PWD=\\|^SHLVL=\\|^_='; ls /proc/self/fd | wc -l");
+    close(kept);
+    // 0, 1, 2 and the one ls opens to read the folder.
+    EXPECT_EQ(result.out, "ONLY=this\n4\n");
+}
+
+TEST(ChildProcess, IsKilledWithWhatItStartedWhenTheWallTimeRunsOut) {
+    ChildLimits limits;
+    limits.wall = 300ms;
+    auto start = std::chrono::steady_clock::now();
+    ChildResult result = shell("sleep 30 & sleep 30", limits);
+    EXPECT_EQ(result.end, ChildResult::End::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
+    ChildLimits limits;
+    limits.cpu = 1s;
+    ChildResult result = shell("while :; do :; done", limits);
+    EXPECT_EQ(result.end, ChildResult::End::Signalled);
+    EXPECT_EQ(result.code, SIGXCPU);
+    EXPECT_GE(result.cpuSeconds, 0.9);
+}
+
+TEST(ChildProcess, CannotTakeMoreMemoryThanItsLimit) {
+    ChildLimits limits;
+    limits.memoryBytes = 64u << 20;
+    ChildResult result = runChild("/usr/bin/python3",
+                                  {"-c", "b = bytearray(200 << 20); print('got it')"}, {}, limits);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.code, 0);
+}
+
+TEST(ChildProcess, CannotWriteFiles) {
+    std::string path = "/tmp/board-child-test-" + std::to_string(getpid());
+    ChildResult result = shell("echo x > " + path + " && cat " + path);
+    unlink(path.c_str());
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(ChildProcess, IsStoppedWhenItsOutputRunsOver) {
+    ChildLimits limits;
+    limits.outputBytes = 1000;
+    ChildResult result = shell("yes", limits);
+    EXPECT_EQ(result.end, ChildResult::End::TooMuchOutput);
+}
+
+TEST(ChildProcess, AProgramThatIsNotThereIsSaidSo) {
+    ChildResult result = runChild("/nonexistent/verifier", {}, {}, {});
+    EXPECT_EQ(result.end, ChildResult::End::Exited);
+    EXPECT_EQ(result.code, 127);
+}
+
+}  // namespace
+}  // namespace board

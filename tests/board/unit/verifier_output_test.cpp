@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "board/verifier.h"
+
+namespace board {
+namespace {
+
+TEST(VerifierOutput, AVerifiedRunGivesTheRoundsThatDecidedAScore) {
+    Verdict verdict = readVerifierOutput(
+        0,
+        "{\"round\":1,\"minigame\":4,\"level\":2,\"score\":96,\"best\":true,\"start_ms\":6120,"
+        "\"end_ms\":41770}\n"
+        "{\"round\":2,\"minigame\":1,\"level\":1,\"score\":0,\"best\":false,\"start_ms\":42000,"
+        "\"end_ms\":43000,\"left\":true}\n"
+        "{\"round\":3,\"minigame\":7,\"level\":3,\"score\":12.5,\"best\":false,\"start_ms\":44000,"
+        "\"end_ms\":50000}\n"
+        "{\"verified\":true,\"rounds\":3,\"machine_ms\":51000}\n",
+        "");
+    ASSERT_EQ(verdict.kind, Verdict::Kind::Verified) << verdict.message;
+    ASSERT_EQ(verdict.entries.size(), 2u);
+    EXPECT_EQ(verdict.entries[0].round, 1);
+    EXPECT_EQ(verdict.entries[0].minigame, 4);
+    EXPECT_EQ(verdict.entries[0].level, 2);
+    EXPECT_EQ(verdict.entries[0].score, 96);
+    EXPECT_TRUE(verdict.entries[0].best);
+    EXPECT_EQ(verdict.entries[1].round, 3);
+    EXPECT_EQ(verdict.entries[1].score, 12.5);
+    EXPECT_EQ(verdict.machineMs, 51000);
+}
+
+TEST(VerifierOutput, EachExitCodeHasItsVerdict) {
+    struct Case {
+        int code;
+        std::string out;
+        std::string err;
+        Verdict::Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "", "round 1: the replay scores 96, the summary says 100\n", Verdict::Kind::Refused,
+         "the run does not verify: round 1: the replay scores 96, the summary says 100"},
+        {2, "", "the run needs rules version 3; this is rules version 2\n",
+         Verdict::Kind::OtherRules,
+         "the run cannot be read: the run needs rules version 3; this is rules version 2"},
+        {2, "", "line 3: a malformed header\n", Verdict::Kind::Refused,
+         "the run cannot be read: line 3: a malformed header"},
+        {3, "{\"verified\":false,\"unfinished\":true}\n", "", Verdict::Kind::Refused,
+         "the run is unfinished: it ends before its summary"},
+        {0, "{\"round\":1}\n", "", Verdict::Kind::VerifierFailed, nullptr},
+        {0, "not json\n", "", Verdict::Kind::VerifierFailed, nullptr},
+        {0, "{\"verified\":true,\"rounds\":2,\"machine_ms\":5}\n", "",
+         Verdict::Kind::VerifierFailed, "the verifier's answer has no verdict"},
+        {0, "", "", Verdict::Kind::VerifierFailed, "the verifier's answer has no verdict"},
+        {9, "", "", Verdict::Kind::VerifierFailed, "the verifier failed (exit code 9)"},
+    };
+    for (const Case& c : cases) {
+        Verdict verdict = readVerifierOutput(c.code, c.out, c.err);
+        EXPECT_EQ(verdict.kind, c.kind) << c.code << " " << c.out << c.err;
+        if (c.message) {
+            EXPECT_EQ(verdict.message, c.message);
+        }
+        EXPECT_TRUE(verdict.entries.empty() || verdict.kind == Verdict::Kind::Verified);
+    }
+}
+
+}  // namespace
+}  // namespace board
