@@ -43,8 +43,9 @@ TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
     ChildLimits limits;
     limits.cpu = 1s;
     ChildResult result = shell("while :; do :; done", limits);
-    EXPECT_EQ(result.end, ChildResult::End::Signalled);
-    EXPECT_EQ(result.code, SIGXCPU);
+    EXPECT_EQ(result.end, ChildResult::End::Signalled) << static_cast<int>(result.end);
+    // The soft limit's signal, or the hard limit a second later.
+    EXPECT_TRUE(result.code == SIGXCPU || result.code == SIGKILL) << result.code;
     EXPECT_GE(result.cpuSeconds, 0.9);
 }
 
