@@ -106,6 +106,9 @@ class ScriptParser {
         if (at < previous_) fail(number, "the time goes back before the previous key");
         const auto keys = parseKeys(rest);
         if (!keys) fail(number, "unknown key '" + excerpt(rest) + "'");
+        if (script_.events.size() + keys->size() > kMostScriptKeys)
+            throw KeyScriptError(fileName_ + ": more than " + std::to_string(kMostScriptKeys) +
+                                 " keys");
         for (const auto& key : *keys) script_.events.push_back({at, key});
         previous_ = at;
     }

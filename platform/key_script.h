@@ -38,6 +38,8 @@ KeyScript loadKeyScript(const std::string& path);
 // No script of a real run comes near these; anything larger is a mistake, not a script.
 inline constexpr std::size_t kLargestKeyScript = 64 * 1024 * 1024;
 inline constexpr std::size_t kLongestKeyScriptLine = 4096;
+// Each character of a quoted text counts as one key.
+inline constexpr std::size_t kMostScriptKeys = 1'000'000;
 
 // Whole milliseconds, digits only, from 0 to kLatestMillisecond; nothing for anything else.
 std::optional<std::int64_t> parseMillisecond(std::string_view text);

@@ -1,5 +1,6 @@
 #include "services/wav_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -40,7 +41,8 @@ std::string_view bytesOf(const std::array<std::uint8_t, kHeaderBytes>& h) {
 
 }  // namespace
 
-WavFile::WavFile(const std::string& path, int sampleRate) : sampleRate_(sampleRate) {
+WavFile::WavFile(const std::string& path, int sampleRate, std::uint32_t largestSamples)
+    : path_(path), sampleRate_(sampleRate), largestSamples_(largestSamples) {
     file_.emplace(path);
     file_->write(bytesOf(header(sampleRate_, 0)));
 }
@@ -55,13 +57,23 @@ WavFile::~WavFile() {
 
 void WavFile::append(const std::vector<std::int16_t>& samples) {
     if (!file_ || samples.empty()) return;
-    std::string bytes(samples.size() * kBytesPerSample, '\0');
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::size_t room = largestSamples_ - samplesWritten_;
+    const std::size_t fitting = std::min(samples.size(), room);
+    std::string bytes(fitting * kBytesPerSample, '\0');
+    for (std::size_t i = 0; i < fitting; ++i) {
         putLe(reinterpret_cast<std::uint8_t*>(&bytes[i * kBytesPerSample]),
               static_cast<std::uint16_t>(samples[i]), kBytesPerSample);
     }
     file_->write(bytes);
-    samplesWritten_ += static_cast<std::uint32_t>(samples.size());
+    samplesWritten_ += static_cast<std::uint32_t>(fitting);
+    if (fitting == samples.size()) return;
+    // Full: the header is made true, and nothing more goes in.
+    close();
+    const std::uint64_t milliseconds =
+        std::uint64_t{samplesWritten_} * 1000 / static_cast<std::uint64_t>(sampleRate_);
+    throw OutputError(path_ +
+                      ": the WAV format holds no more; the sound is recorded up to machine time " +
+                      std::to_string(milliseconds) + " ms");
 }
 
 void WavFile::close() {

@@ -234,6 +234,25 @@ struct BadScript {
 
 class KeyScriptsBeyondTheLimits : public ::testing::TestWithParam<BadScript> {};
 
+// A script of quoted texts typing `keys` keys in all, 4000 to a line.
+std::string manyQuotedKeys(std::size_t keys) {
+    std::string script;
+    for (std::size_t left = keys; left > 0;) {
+        const std::size_t here = std::min<std::size_t>(left, 4000);
+        script += "+1 \"" + std::string(here, 'a') + "\"\n";
+        left -= here;
+    }
+    return script;
+}
+
+TEST(KeyScriptsWithinTheLimits, AMillionKeysAreAScript) {
+    const Place place;
+    writeFile(place.keys, manyQuotedKeys(1'000'000));
+    const ProgramRun run = runProgram("--headless --stop-at 100 --keys " + quoted(place.keys) +
+                                      " --score-file " + quoted(place.scores));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
+
 TEST_P(KeyScriptsBeyondTheLimits, AreUsageErrorsWithShortMessages) {
     const Place place;
     writeFile(place.keys, GetParam().text);
@@ -261,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"NearOverflow", "9223372036854 Enter\n",
                                 "run.keys:1: expected a time"},
                       BadScript{"PastTheLimitByAdding", "100000000000 Enter\n+1 Enter\n",
-                                "run.keys:2: the time comes after the latest a script can name"}),
+                                "run.keys:2: the time comes after the latest a script can name"},
+                      BadScript{"MoreKeysThanAnyRun", manyQuotedKeys(1'000'001),
+                                "run.keys: more than 1000000 keys"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyScriptsBeyondTheLimits, AScriptLargerThanTheCapIsRefusedUnread) {

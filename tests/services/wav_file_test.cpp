@@ -106,5 +106,56 @@ TEST(WavFile, AFullDiskIsReportedOnClose) {
     }
 }
 
+TEST(WavFile, HoldsAtMostTheWholeSamplesWhoseSizesFitThirtyTwoBits) {
+    // The RIFF size, all of the file but its first 8 bytes, is the largest of the sizes.
+    EXPECT_EQ(kLargestWavSamples, 2147483629u);
+    EXPECT_LE(36 + std::uint64_t{kLargestWavSamples} * 2, 0xFFFFFFFFu);
+    EXPECT_GT(36 + std::uint64_t{kLargestWavSamples + 1} * 2, 0xFFFFFFFFu);
+    // About twelve and a half hours at 48,000 samples a second.
+    EXPECT_NEAR(kLargestWavSamples / 48000.0 / 3600, 12.43, 0.01);
+}
+
+TEST(WavFile, AFullFileKeepsWhatFitsWithATrueHeaderAndSaysUpToWhen) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::int16_t>> appends;
+        std::size_t kept;  // samples in the file
+        bool full;
+    };
+    const std::vector<std::int16_t> four = {1, 2, 3, 4};
+    const Case cases[] = {
+        {"exactly full", {four, four}, 8, false},
+        {"over by one", {four, four, {5}}, 8, true},
+        {"over within one part", {four, {5, 6, 7, 8, 9}}, 8, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = test::temporaryPath("full.wav");
+        WavFile wav(path, 1000, 8);
+        std::string told;
+        for (const auto& part : c.appends) {
+            try {
+                wav.append(part);
+            } catch (const OutputError& error) {
+                told = error.what();
+            }
+        }
+        // Once full, nothing more goes in, and nothing more is said.
+        if (c.full) {
+            EXPECT_NO_THROW(wav.append(four)) << c.name;
+        }
+        wav.close();
+        std::vector<std::int16_t> expected;
+        for (const auto& part : c.appends)
+            expected.insert(expected.end(), part.begin(), part.end());
+        expected.resize(c.kept);
+        expectWav(readFile(path), 1000, expected);
+        EXPECT_EQ(told, c.full ? path +
+                                     ": the WAV format holds no more; the sound is recorded up "
+                                     "to machine time 8 ms"
+                               : "")
+            << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace sk
