@@ -69,18 +69,32 @@ class PrivateRunFile {
     std::string path_;
 };
 
+// The first difference that --verify names on its last line, else its first complaint.
+std::string differenceIn(const std::string& out, const std::string& err) {
+    auto lastLine = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    auto last = nlohmann::json::parse(
+        lastLine == std::string::npos ? out : out.substr(lastLine + 1), nullptr, false);
+    if (last.is_object() && last.contains("difference") && last["difference"].is_string()) {
+        return firstLine(last["difference"].get<std::string>());
+    }
+    return firstLine(err);
+}
+
 }  // namespace
 
 Verdict readVerifierOutput(int exitCode, const std::string& out, const std::string& err) {
-    std::string why = firstLine(err.empty() ? out : err);
-    if (exitCode == kDiffers)
-        return refused(Verdict::Kind::Refused, "the run does not verify: " + why);
+    std::string why = firstLine(err);
+    if (exitCode == kDiffers) {
+        return refused(Verdict::Kind::Refused,
+                       "the run does not verify: " + differenceIn(out, err));
+    }
     if (exitCode == kUnfinished) {
         return refused(Verdict::Kind::Refused, "the run is unfinished: it ends before its summary");
     }
     if (exitCode == kCannotRead) {
-        bool otherRules =
-            why.find("rules") != std::string::npos || why.find("newer") != std::string::npos;
+        // A run of other rules or a newer format is sound, only not for this board's game.
+        bool otherRules = why.find("played under rules") != std::string::npos ||
+                          why.find("newer than this program reads") != std::string::npos;
         return refused(otherRules ? Verdict::Kind::OtherRules : Verdict::Kind::Refused,
                        "the run cannot be read: " + why);
     }

@@ -7,8 +7,11 @@ the run's text, so that a test can ask for a slow, greedy or failing verificatio
   fake-sleep SECONDS                take that long first
   fake-memory MB                    take that much memory first
   fake-exit CODE MESSAGE            end with that exit code and message on standard error
+  fake-machine-ms MS                the run's length in machine time
+A stand-in that runs out of memory aborts, as a C++ program does.
 """
 import json
+import os
 import sys
 import time
 
@@ -16,6 +19,7 @@ args = sys.argv[1:]
 if len(args) != 2 or args[0] != "--verify":
     sys.exit(2)
 rounds = []
+machine_ms = None
 for line in open(args[1], encoding="utf-8"):
     words = line.split()
     if not words:
@@ -23,13 +27,20 @@ for line in open(args[1], encoding="utf-8"):
     if words[0] == "fake-sleep":
         time.sleep(float(words[1]))
     elif words[0] == "fake-memory":
-        hoard = bytearray(int(words[1]) << 20)
+        try:
+            hoard = bytearray(int(words[1]) << 20)
+        except MemoryError:
+            os.abort()
     elif words[0] == "fake-exit":
         print(" ".join(words[2:]), file=sys.stderr)
         sys.exit(int(words[1]))
+    elif words[0] == "fake-machine-ms":
+        machine_ms = int(words[1])
     elif words[0] == "fake-round":
         rounds.append((int(words[1]), int(words[2]), float(words[3])))
 for number, (minigame, level, score) in enumerate(rounds, 1):
     print(json.dumps({"round": number, "minigame": minigame, "level": level, "score": score,
                       "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500}))
-print(json.dumps({"verified": True, "rounds": len(rounds), "machine_ms": len(rounds) * 1000 + 500}))
+if machine_ms is None:
+    machine_ms = len(rounds) * 1000 + 500
+print(json.dumps({"verified": True, "rounds": len(rounds), "machine_ms": machine_ms}))

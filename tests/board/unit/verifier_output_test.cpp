@@ -37,11 +37,22 @@ TEST(VerifierOutput, EachExitCodeHasItsVerdict) {
         const char* message;
     };
     const Case cases[] = {
-        {1, "", "round 1: the replay scores 96, the summary says 100\n", Verdict::Kind::Refused,
-         "the run does not verify: round 1: the replay scores 96, the summary says 100"},
-        {2, "", "the run needs rules version 3; this is rules version 2\n",
+        {1,
+         "{\"round\":1,\"minigame\":4,\"level\":2,\"score\":90,\"best\":true,\"start_ms\":1,"
+         "\"end_ms\":2}\n{\"verified\":false,\"difference\":\"the file says round 1 ... 96, the "
+         "replay round 1 ... 90\"}\n",
+         "", Verdict::Kind::Refused,
+         "the run does not verify: the file says round 1 ... 96, the replay round 1 ... 90"},
+        {1, "", "run.keys: cannot be replayed\n", Verdict::Kind::Refused,
+         "the run does not verify: run.keys: cannot be replayed"},
+        {2, "", "run.keys: the run was played under rules 3; this program plays rules 2\n",
          Verdict::Kind::OtherRules,
-         "the run cannot be read: the run needs rules version 3; this is rules version 2"},
+         "the run cannot be read: run.keys: the run was played under rules 3; this program plays "
+         "rules 2"},
+        {2, "", "run.keys: format 9, newer than this program reads (format 1)\n",
+         Verdict::Kind::OtherRules, nullptr},
+        {2, "", "run.keys: the rules version is not a number: 'x'\n", Verdict::Kind::Refused,
+         nullptr},
         {2, "", "line 3: a malformed header\n", Verdict::Kind::Refused,
          "the run cannot be read: line 3: a malformed header"},
         {3, "{\"verified\":false,\"unfinished\":true}\n", "", Verdict::Kind::Refused,
