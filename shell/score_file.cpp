@@ -25,13 +25,26 @@ void createFoldersFor(const std::string& fileName) {
     }
 }
 
+// A file named in a folder that is not there could never be saved: that is said at the load,
+// before a session is played for nothing.
+void requireFolderOf(const std::string& fileName) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+    const bool there = std::filesystem::exists(folder, error);
+    throw MachineFailure("Cannot save the best scores to " + fileName + ": " +
+                         (there ? folder.string() + " is not a folder"
+                                : "the folder " + folder.string() + " does not exist"));
+}
+
 }  // namespace
 
 // A missing file is a fresh installation: the game starts with eight zeros and creates the file
-// at its first quit. A file that is there but unreadable stops the program before anything could
-// overwrite it.
+// (and, for the usual place, its folders) at its first quit. A file that is there but unreadable
+// stops the program before anything could overwrite it, as does a file whose folder is missing.
 void loadScores(Machine& machine, SharedState& shared, ShellState& shell) {
     const auto numbers = machine.readNumbers(shell.scoreFileName, kMinigameCount);
+    if (!numbers && !shell.createScoreFolders) requireFolderOf(shell.scoreFileName);
     shared.highScores.fill(0);
     if (numbers) std::copy(numbers->begin(), numbers->end(), shared.highScores.begin() + 1);
     shell.loadedScores = shared.highScores;

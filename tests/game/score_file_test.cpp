@@ -495,10 +495,33 @@ TEST(MergedScores, AnotherProgramsSaveIsKeptWhereThisRunChangedNothing) {
         EXPECT_EQ(mergedScores(loaded, c.ours, c.present), c.merged) << c.name;
 }
 
-TEST_F(ScoreFile, ASaveIntoAMissingDirectoryFails) {
-    state.scoreFileName = temporaryPath("gone") + "/SPSav.dat";
+TEST_F(ScoreFile, AFileInAFolderThatIsNotThereStopsTheLoad) {
+    const std::string blocker = temporaryPath("a-file");
+    writeFile(blocker, "a file where the folder would be\n");
+    const std::string gone = temporaryPath("gone");
+    const std::pair<std::string, std::string> cases[] = {
+        {gone + "/SPSav.dat", "the folder " + gone + " does not exist"},
+        {blocker + "/SPSav.dat", blocker + " is not a folder"},
+    };
+    for (const auto& [file, reason] : cases) {
+        state.scoreFileName = file;
+        try {
+            load();
+            ADD_FAILURE() << "loaded " << file;
+        } catch (const MachineFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "Cannot save the best scores to " + file + ": " + reason);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_EQ(readFile(blocker), "a file where the folder would be\n");
+    // The usual place's folders are the game's to make, at the first quit.
+    state.scoreFileName = gone + "/skordavane/SPSav.dat";
+    state.createScoreFolders = true;
     load();
-    EXPECT_THROW(save(), MachineFailure);
+    shared.highScores.fill(1);
+    save();
+    EXPECT_EQ(readFile(state.scoreFileName), "1,1,1,1,1,1,1,1\r\n");
 }
 
 }  // namespace

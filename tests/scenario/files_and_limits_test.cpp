@@ -223,7 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"ScoresDevZero", "--score-file", "/dev/zero", 1,
                                "cannot read the score file: it is a device, not a file"},
                       BadInput{"ScoresFolder", "--score-file", "{D}", 1,
-                               "cannot read the score file: it is a folder, not a file"}),
+                               "cannot read the score file: it is a folder, not a file"},
+                      BadInput{"ScoresInAMissingFolder", "--score-file", "{D}/gone/SPSav.dat", 1,
+                               "/SPSav.dat: the folder "},
+                      BadInput{"ScoresInAFile", "--score-file", "{D}/SPSav.dat/SPSav.dat", 1,
+                               "/SPSav.dat is not a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadScript {
