@@ -8,11 +8,12 @@ namespace sk {
 
 namespace {
 
-// A failing machine service: its message, on the screen too, then a key.
+// A failing machine service: its message with what is known beyond it on standard error, the
+// PC's own message on the screen, then a key.
 GameEnd failedMachine(Machine& machine, const MachineFailure& failure) {
     std::cerr << "skordavane: " << failure.what() << "\n";
     try {
-        machine.showFailure(failure.what());
+        machine.showFailure(failure.shown());
     } catch (const PowerOff&) {
     } catch (const WindowClosed&) {
     }

@@ -131,14 +131,18 @@ void Machine::finishRun() {
 // Screen and text
 
 void Machine::setScreenMode(int mode) {
-    spend(kCosts.modeChange);
-    memo_.screenReset();
     if (mode == 12)
-        screen_.setMode(ScreenMode::Mode12);
+        changeMode(ScreenMode::Mode12);
     else if (mode == 13)
-        screen_.setMode(ScreenMode::Mode13);
+        changeMode(ScreenMode::Mode13);
     else
         illegalFunctionCall();
+}
+
+void Machine::changeMode(ScreenMode mode) {
+    spend(kCosts.modeChange);
+    memo_.screenReset();
+    screen_.setMode(mode);
 }
 
 void Machine::clearScreen() {
@@ -452,6 +456,8 @@ void Machine::updateNumbers(const std::string& fileName, int count, const Number
 // Failure
 
 void Machine::showFailure(const std::string& message) {
+    // The program's graphics end with it: the message stands on the text screen.
+    if (screen_.mode() != ScreenMode::Text) changeMode(ScreenMode::Text);
     if (screen_.cursorColumn != 1) nextRow();
     printText(message, LineEnd::Newline);
     printText("Hit any key to return to system", LineEnd::Newline);

@@ -108,7 +108,8 @@ class Machine {
     // replacing the file only once the new one is complete. Throws MachineFailure.
     void updateNumbers(const std::string& fileName, int count, const NumberMerge& merge);
 
-    // The failure screen: the message, then "Hit any key to return to system", then a key.
+    // The failure screen: the message on the text screen, then "Hit any key to return to
+    // system", then a key.
     void showFailure(const std::string& message);
 
     // Completes what the run writes (audio, screenshots still due); call once at the end.
@@ -138,6 +139,8 @@ class Machine {
     void drawCharacter(unsigned char code);
     void putCharacter(unsigned char code);
     void nextRow();
+    // Switches the screen to `mode`, cleared, as a mode change does.
+    void changeMode(ScreenMode mode);
     void backspace();
     int checkedColour(float colour) const;
     const SpriteProgram& spriteProgram(std::string_view sprite);

@@ -72,9 +72,9 @@ std::vector<float> readNumbersFrom(std::FILE* in, const std::string& path, int c
         const auto item = nextItem(in);
         if (std::ferror(in)) unreadable(path, std::strerror(errno));
         if (!item) {
-            throw MachineFailure(std::string(kInputPastEndOfFile) + ": " + path + " holds " +
-                                 std::to_string(numbers.size()) + " of its " +
-                                 std::to_string(count) + " numbers");
+            throw MachineFailure(kInputPastEndOfFile,
+                                 path + " holds " + std::to_string(numbers.size()) + " of its " +
+                                     std::to_string(count) + " numbers");
         }
         numbers.push_back(numberOf(*item, numbers.size(), path));
     }

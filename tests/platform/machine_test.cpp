@@ -254,14 +254,32 @@ TEST_F(Keys, EmptyLineGivesZeroAndTextIsKeptAsTyped) {
     EXPECT_EQ(row(2), "Sound y/nNo");
 }
 
-TEST_F(Keys, FailureScreenShowsTheMessageAndWaitsForAnyKey) {
-    start("500 x\n");
-    machine->setScreenMode(13);
-    machine->printText("12", LineEnd::Stay);
-    machine->showFailure("File not found");
-    EXPECT_EQ(row(2), "File not found");
-    EXPECT_EQ(row(3), "Hit any key to return to system");
-    EXPECT_GE(machine->now(), 500 * kMillisecond);
+// From a graphics mode the message goes to a fresh text screen, in its grey; on the text screen
+// it follows what stands there, from the next row, in the colour of the moment.
+TEST_F(Keys, FailureScreenShowsTheMessageOnTheTextScreenAndWaitsForAnyKey) {
+    const std::string message = "File not found", hit = "Hit any key to return to system";
+    struct Case {
+        int mode;  // 0: the text screen the program starts in
+        std::vector<std::string> rows;
+        int messageRow, colour;
+    };
+    const Case cases[] = {
+        {13, {message, hit, ""}, 1, 7},
+        {12, {message, hit, ""}, 1, 7},
+        {0, {"12", message, hit, ""}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        start("500 x\n");
+        if (c.mode != 0) machine->setScreenMode(c.mode);
+        machine->setColour(2);
+        machine->printText("12", LineEnd::Stay);
+        machine->showFailure(message);
+        EXPECT_EQ(screen().mode(), ScreenMode::Text) << c.mode;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(row(static_cast<int>(r) + 1), c.rows[r]) << c.mode << " row " << r + 1;
+        EXPECT_EQ(screen().characterColourAt(c.messageRow, 1), c.colour) << c.mode;
+        EXPECT_GE(machine->now(), 500 * kMillisecond);
+    }
 }
 
 using Time = MachineFixture;

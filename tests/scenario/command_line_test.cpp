@@ -59,6 +59,39 @@ TEST(CommandLine, ScreenshotOfTheMeasurementShowsTheGreenCounts) {
               static_cast<long>(pixels.size()));
 }
 
+// The text screen showing `lines` from its first row, grey on black, and nothing else.
+std::vector<std::uint8_t> textScreenShowing(const std::vector<std::string>& lines) {
+    Screen screen;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        for (std::size_t column = 0; column < lines[row].size(); ++column) {
+            screen.drawCharacter(static_cast<int>(row) + 1, static_cast<int>(column) + 1,
+                                 static_cast<unsigned char>(lines[row][column]), 7, 0);
+        }
+    }
+    return screen.pixels();
+}
+
+// A score file with too few numbers ends the run on the text screen with the PC's message; what
+// is known beyond it goes to standard error, and the file is left as it was.
+TEST(CommandLine, AShortScoreFileEndsOnTheTextScreenWithTheDetailOnStandardError) {
+    const std::string scores = temporaryPath("SPSav.dat");
+    writeFile(scores, "1,2,3\r\n");
+    const std::string shot = temporaryPath("failure.png");
+    const auto run =
+        runProgram("--headless --keys " + quoted(keyFile("100 n\n+20 Enter\n10000 x\n")) +
+                   " --screenshot 9000:" + quoted(shot) + " --score-file " + quoted(scores));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors,
+              "skordavane: Input past end of file: " + scores + " holds 3 of its 8 numbers\n");
+    int width = 0, height = 0;
+    const auto pixels = pngPixels(shot, width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
+    EXPECT_EQ(pixels,
+              textScreenShowing({"Input past end of file", "Hit any key to return to system"}));
+    EXPECT_EQ(readFile(scores), "1,2,3\r\n");
+}
+
 TEST(CommandLine, BadArgumentsAreAUsageError) {
     const std::string script = keyFile("100 n\nbogus line\n");
     const std::pair<std::string, std::string> cases[] = {
