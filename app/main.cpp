@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -19,9 +16,10 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/sdl_host.h"
 #include "platform/host/shared/stop_signals.h"
-#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "services/output_file.h"
+#include "services/run_plan.h"
+#include "services/screenshot_png.h"
 #include "shell/program.h"
 
 namespace {
@@ -35,41 +33,24 @@ int localTimeOfDay() {
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
-// A screenshot path that cannot be written is a usage error found before the run starts. The
-// probe neither empties a file that is there nor waits on a FIFO that nobody reads.
-void checkWritable(const std::string& path) {
-    const bool existed = std::filesystem::exists(path);
-    const int fd = openForWriting(path, false);
-    if (fd < 0) throw std::runtime_error(cannotWrite(path, errno));
-    ::close(fd);
-    if (!existed) std::filesystem::remove(path);
-}
-
 // The window remembers its settings here; headless runs have none.
 std::filesystem::path settingsPath(const UserDirs& dirs) {
     return dirs.config / "skordavane.conf";
 }
 
-MachineSetup machineSetup(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
+RunPlan runPlan(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
     const auto settings =
         options.headless ? std::nullopt : std::optional(settingsPath(dirs).string());
     if (const auto clash = fileClash(options, scores.path, settings))
         throw std::runtime_error(*clash);
-    MachineSetup setup;
-    KeyScript script;
-    if (options.keysPath) script = loadKeyScript(*options.keysPath);
-    setup.clockSeconds =
-        options.clockSeconds.value_or(script.clockSeconds.value_or(localTimeOfDay()));
-    setup.keys = std::move(script.events);
-    setup.recordPath = options.recordPath;
-    setup.screenshots = options.screenshots;
-    for (const auto& shot : setup.screenshots) checkWritable(shot.path);
-    setup.audioOutPath = options.audioOutPath;
-    setup.audioOutSpeaker = options.speaker.value_or(SpeakerModel::Cone);
-    setup.stopAtMillisecond = options.stopAtMs;
-    setup.switchOffAfterLastKey = options.headless;
-    setup.passMemo = options.passMemo;
-    return setup;
+    RunOptions run;
+    run.keysPath = options.keysPath;
+    run.clockSeconds = options.clockSeconds;
+    run.files = {options.recordPath, options.screenshots, options.audioOutPath,
+                 options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
+    run.switchOffAfterLastKey = options.headless;
+    run.passMemo = options.passMemo;
+    return planRun(run, localTimeOfDay());
 }
 
 // The window's icon: the figure, four times enlarged.
@@ -98,17 +79,17 @@ void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
 }
 
 // A run without a window; the settings file is the window's, not read here.
-int runHeadless(MachineSetup setup, const ScorePlace& scores) {
+int runHeadless(RunPlan plan, const ScorePlace& scores) {
     Speaker speaker;
     std::optional<StopSignals> signals;
     HeadlessHost host([&signals] { return signals->take(); });
     signals.emplace();
-    Machine machine(host, speaker, std::move(setup));
-    return play(machine, scores.path, scores.createFolders).exitCode;
+    FileRunMachine run(host, speaker, std::move(plan), writePngScreenshot);
+    return play(run.machine, scores.path, scores.createFolders).exitCode;
 }
 
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
-int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& scores,
+int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
                 const UserDirs& dirs) {
     const std::filesystem::path settingsFile = settingsPath(dirs);
     const SettingsRead file = loadSettings(settingsFile);
@@ -117,7 +98,7 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     window.screenshotFolder = dirs.pictures;
     window.icon = figureIconArgb(kWindowIconFactor);
     // --audio-out records through the speaker the window plays.
-    setup.audioOutSpeaker = atStart.speaker;
+    plan.files.audioOutSpeaker = atStart.speaker;
     WindowState state;
     GameEnd end;
     Play* game = nullptr;
@@ -134,8 +115,8 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     {
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
-        Machine machine(*host, speaker, std::move(setup));
-        Play running(machine, scores.path, scores.createFolders);
+        FileRunMachine run(*host, speaker, std::move(plan), writePngScreenshot);
+        Play running(run.machine, scores.path, scores.createFolders);
         game = &running;
         end = running.run();
         game = nullptr;
@@ -144,11 +125,10 @@ int runWindowed(const Options& options, MachineSetup setup, const ScorePlace& sc
     return end.exitCode;
 }
 
-int run(const Options& options, MachineSetup setup, const ScorePlace& scores,
-        const UserDirs& dirs) {
+int run(const Options& options, RunPlan plan, const ScorePlace& scores, const UserDirs& dirs) {
     try {
-        if (options.headless) return runHeadless(std::move(setup), scores);
-        return runWindowed(options, std::move(setup), scores, dirs);
+        if (options.headless) return runHeadless(std::move(plan), scores);
+        return runWindowed(options, std::move(plan), scores, dirs);
     } catch (const NoDisplay& error) {
         return reportFailure(error);
     } catch (const OutputError& error) {
@@ -172,12 +152,12 @@ int main(int argc, char** argv) {
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}
                                   : defaultScorePlace(std::filesystem::current_path(), dirs);
-    MachineSetup setup;
+    RunPlan plan;
     try {
-        setup = machineSetup(options, scores, dirs);
+        plan = runPlan(options, scores, dirs);
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
-    return run(options, std::move(setup), scores, dirs);
+    return run(options, std::move(plan), scores, dirs);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/excerpt.h"
 #include "platform/key_script.h"
+#include "services/run_plan.h"
 
 namespace sk {
 
@@ -19,15 +20,9 @@ const std::string kMillisecondRange =
     "whole milliseconds from 0 to " + std::to_string(kLatestMillisecond);
 
 ScreenshotRequest parseScreenshot(const std::string& text) {
-    const auto colon = text.find(':');
-    const auto time = parseMillisecond(std::string_view(text).substr(0, colon));
-    if (colon == std::string::npos || colon + 1 == text.size() || !time) {
-        throw CLI::ValidationError("--screenshot",
-                                   "expected MS:FILE, such as 1500:title.png, "
-                                   "with MS in " +
-                                       kMillisecondRange);
-    }
-    return {*time, text.substr(colon + 1)};
+    const auto request = parseScreenshotRequest(text);
+    if (!request) throw CLI::ValidationError("--screenshot", screenshotRequestForm());
+    return *request;
 }
 
 std::int64_t parseStopAt(const std::string& text) {

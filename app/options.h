@@ -9,6 +9,7 @@
 #include "app/play.h"
 #include "platform/host/sdl_host.h"
 #include "platform/machine.h"
+#include "services/file_services.h"
 
 namespace sk {
 

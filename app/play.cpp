@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/failure.h"
+#include "platform/host/shared/window_closed.h"
 
 namespace sk {
 

@@ -29,7 +29,4 @@ inline constexpr const char* kInputPastEndOfFile = "Input past end of file";
 // The run ends as if the computer were switched off: nothing is saved.
 struct PowerOff {};
 
-// The player closed the window (or the terminal asked the program to stop).
-struct WindowClosed {};
-
 }  // namespace sk

@@ -36,8 +36,8 @@ class Host {
     virtual ~Host() = default;
 
     // Machine time has reached view.now. A window paces machine time to wall time here, shows
-    // the screen and pumps its events; it appends the keys typed since the last call. Throws
-    // WindowClosed when the player closes the window.
+    // the screen and pumps its events; it appends the keys typed since the last call. It may
+    // throw to end the run: PowerOff, or what its program catches (a closed window).
     virtual void timePassed(const HostView& view, std::vector<std::string>& typedKeys) = 0;
 };
 

@@ -19,10 +19,9 @@ KeyFeed::KeyFeed(std::vector<KeyEvent> scripted) : scripted_(std::move(scripted)
     if (!scripted_.empty()) lastScripted_ = scripted_.back().millisecond * kMillisecond;
 }
 
-void KeyFeed::recordTo(const std::string& path, int clockSeconds) {
-    recording_.emplace(path);
-    recording_->write("clock " + formatClock(clockSeconds) + "\n");
-    recording_->flush();
+void KeyFeed::recordTo(RunServices& services, int clockSeconds) {
+    recording_ = &services;
+    recording_->record("clock " + formatClock(clockSeconds) + "\n");
 }
 
 void KeyFeed::typed(const std::string& key, MachineTime now) {
@@ -62,9 +61,7 @@ void KeyFeed::enter(const KeyEvent& event, Keyboard& keyboard) {
         throw UnnamedKey("a key without a name in key scripts was typed: " + excerpt(event.key));
     keyboard.type(event.key);
     if (!recording_) return;
-    // Each key reaches the file at once, so that a run that ends badly still replays.
-    recording_->write(std::to_string(event.millisecond) + " " + *name + "\n");
-    recording_->flush();
+    recording_->record(std::to_string(event.millisecond) + " " + *name + "\n");
 }
 
 }  // namespace sk

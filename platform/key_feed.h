@@ -9,7 +9,7 @@
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine_time.h"
-#include "services/output_file.h"
+#include "platform/run_services.h"
 
 namespace sk {
 
@@ -26,9 +26,9 @@ class KeyFeed {
   public:
     explicit KeyFeed(std::vector<KeyEvent> scripted = {});
 
-    // Starts a recording; throws std::runtime_error when the file cannot be created, and
-    // OutputError (then and for each key) when it cannot be written.
-    void recordTo(const std::string& path, int clockSeconds);
+    // Records the run through `services` from now on, starting with the clock: each key as it
+    // enters the keyboard.
+    void recordTo(RunServices& services, int clockSeconds);
     // A key the player typed at machine time `now`.
     void typed(const std::string& key, MachineTime now);
     // Moves every key that is due by `now` into the keyboard.
@@ -46,7 +46,7 @@ class KeyFeed {
     std::size_t nextScripted_ = 0;
     std::vector<KeyEvent> typed_;
     MachineTime lastScripted_ = 0;
-    std::optional<OutputFile> recording_;
+    RunServices* recording_ = nullptr;
 };
 
 }  // namespace sk

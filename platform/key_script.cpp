@@ -7,7 +7,6 @@
 
 #include "platform/excerpt.h"
 #include "platform/pc_keys.h"
-#include "services/regular_file.h"
 
 namespace sk {
 
@@ -130,16 +129,6 @@ KeyScript parseKeyScript(std::string_view text, const std::string& fileName) {
         text.remove_prefix(end + 1);
     }
     return parser.take();
-}
-
-KeyScript loadKeyScript(const std::string& path) {
-    std::string text;
-    try {
-        text = readRegularFile(path, kLargestKeyScript);
-    } catch (const FileReadError& error) {
-        throw KeyScriptError("cannot read the key script " + std::string(error.what()));
-    }
-    return parseKeyScript(text, path);
 }
 
 std::optional<std::int64_t> parseMillisecond(std::string_view text) {

@@ -32,8 +32,6 @@ class KeyScriptError : public std::runtime_error {
 
 // Parses the text of a key script; `fileName` is used in error messages.
 KeyScript parseKeyScript(std::string_view text, const std::string& fileName);
-// Reads and parses a key script file: a regular file of at most kLargestKeyScript bytes.
-KeyScript loadKeyScript(const std::string& path);
 
 // No script of a real run comes near these; anything larger is a mistake, not a script.
 inline constexpr std::size_t kLargestKeyScript = 64 * 1024 * 1024;

@@ -9,14 +9,13 @@
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "platform/pc_keys.h"
-#include "services/number_file.h"
-#include "services/run_outputs.h"
 
 namespace sk {
 
 namespace {
 
-// Machine time between two looks at the host, the key script and the run's outputs.
+// Machine time between two looks at the host, the key script and the run's services, which
+// work in whole milliseconds.
 constexpr MachineTime kSyncInterval = kMillisecond;
 // A headless run whose script has ended is switched off after this much machine time.
 constexpr MachineTime kSwitchOffDelay = 60 * kSecond;
@@ -44,6 +43,23 @@ int coordinate(float value) {
     return std::clamp(roundHalfEven(value), -kFar, kFar);
 }
 
+// A run that writes nothing beside the game and keeps no scores.
+class NoServices final : public RunServices {
+  public:
+    void timePassed(const HostView&) override {}
+    void record(std::string_view) override {}
+    std::optional<std::string> readScores(const std::string&, std::size_t) override {
+        return std::nullopt;
+    }
+    void updateScores(const std::string&, std::size_t, const ScoreTextUpdate&) override {}
+    void finishRun(MachineTime) override {}
+};
+
+RunServices& servicesOf(const MachineSetup& setup) {
+    static NoServices none;
+    return setup.services ? *setup.services : none;
+}
+
 }  // namespace
 
 std::string chr(int code) {
@@ -56,11 +72,8 @@ Machine::Machine(Host& host, Speaker& speaker, MachineSetup setup)
       keys_(std::move(setup_.keys)),
       speaker_(speaker),
       memo_(screen_, setup_.passMemo),
-      outputs_(
-          std::make_unique<RunOutputs>(speaker_, setup_.audioOutPath, setup_.audioOutSpeaker)) {
-    if (setup_.recordPath) keys_.recordTo(*setup_.recordPath, setup_.clockSeconds);
-    std::stable_sort(setup_.screenshots.begin(), setup_.screenshots.end(),
-                     [](const auto& a, const auto& b) { return a.millisecond < b.millisecond; });
+      services_(servicesOf(setup_)) {
+    keys_.recordTo(services_, setup_.clockSeconds);
     // The first look at the host, the keys and the switch-off comes with the first step, where a
     // run that is to end at once can end.
 }
@@ -76,13 +89,7 @@ void Machine::spend(MachineTime cost) {
 }
 
 void Machine::sync() {
-    while (nextScreenshot_ < setup_.screenshots.size() &&
-           setup_.screenshots[nextScreenshot_].millisecond * kMillisecond <= now_) {
-        memo_.paintHeldBack();
-        writeScreenshot(screen_, setup_.screenshots[nextScreenshot_++].path);
-    }
-    if (setup_.stopAtMillisecond && now_ >= *setup_.stopAtMillisecond * kMillisecond)
-        throw PowerOff{};
+    services_.timePassed({now_, screen_, memo_, keyboard_.empty()});
     if (setup_.switchOffAfterLastKey && now_ >= keys_.lastScriptedTime() + kSwitchOffDelay) {
         std::cerr << (keys_.hasScriptedKeys()
                           ? "skordavane: the key script ended a machine minute ago; switching off\n"
@@ -94,7 +101,6 @@ void Machine::sync() {
     host_.timePassed({now_, screen_, memo_, keyboard_.empty()}, typedKeys_);
     for (const auto& key : typedKeys_) keys_.typed(key, now_);
     keys_.deliver(now_, keyboard_);
-    outputs_->catchUp(now_);
     scheduleNextSync();
 }
 
@@ -102,11 +108,6 @@ void Machine::scheduleNextSync() {
     nextSync_ = (now_ / kSyncInterval + 1) * kSyncInterval;
     if (const auto next = keys_.nextKeyTime())
         nextSync_ = std::min(nextSync_, std::max(*next, now_));
-    if (nextScreenshot_ < setup_.screenshots.size())
-        nextSync_ =
-            std::min(nextSync_, setup_.screenshots[nextScreenshot_].millisecond * kMillisecond);
-    if (setup_.stopAtMillisecond)
-        nextSync_ = std::min(nextSync_, *setup_.stopAtMillisecond * kMillisecond);
     nextSync_ = std::max(nextSync_, now_ + 1);
 }
 
@@ -120,11 +121,7 @@ std::string Machine::waitForKey() {
 }
 
 void Machine::finishRun() {
-    outputs_->finish(now_);
-    for (; nextScreenshot_ < setup_.screenshots.size(); ++nextScreenshot_) {
-        std::cerr << "skordavane: no screenshot " << setup_.screenshots[nextScreenshot_].path
-                  << ": the run ended at machine time " << now_ / kMillisecond << " ms\n";
-    }
+    services_.finishRun(now_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,12 +441,23 @@ bool Machine::secondTimerFired() {
 
 std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileName, int count) {
     spend(kCosts.operation);
-    return readNumberFile(fileName, count);
+    const auto text = services_.readScores(fileName, kNumberTextLimit + 1);
+    if (!text) return std::nullopt;
+    return numbersInText(*text, fileName, count);
 }
 
 void Machine::updateNumbers(const std::string& fileName, int count, const NumberMerge& merge) {
     spend(kCosts.operation);
-    updateNumberFile(fileName, count, merge);
+    services_.updateScores(fileName, kNumberTextLimit + 1,
+                           [&](const std::optional<std::string>& present) {
+                               std::optional<std::vector<float>> numbers;
+                               try {
+                                   if (present) numbers = numbersInText(*present, fileName, count);
+                               } catch (const MachineFailure&) {
+                                   // Nothing there that reads: the new numbers replace it whole.
+                               }
+                               return numbersLine(merge(numbers));
+                           });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,18 +13,17 @@
 #include "platform/host.h"
 #include "platform/key_feed.h"
 #include "platform/keyboard.h"
+#include "platform/number_text.h"
 #include "platform/pass_memo.h"
 #include "platform/random.h"
+#include "platform/run_services.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/sprite_string.h"
 #include "platform/tone_synth.h"
 #include "platform/tune_string.h"
-#include "services/number_file.h"
 
 namespace sk {
-
-class RunOutputs;
 
 // Whether printing leaves the text cursor after the text or moves it to the next row.
 enum class LineEnd { Stay, Newline };
@@ -32,21 +31,13 @@ enum class LineEnd { Stay, Newline };
 // The three kinds of `line`.
 enum class LineKind { Segment, Box, FilledBox };
 
-// A screenshot to write when machine time reaches a millisecond.
-struct ScreenshotRequest {
-    std::int64_t millisecond = 0;
-    std::string path;
-};
-
-// How one run of the machine is set up: the clock, the keys, and what it writes on the way.
+// How one run of the machine is set up: the clock, the keys, and the run's services.
 struct MachineSetup {
     int clockSeconds = 0;  // time of day at machine time 0
     std::vector<KeyEvent> keys;
-    std::optional<std::string> recordPath;
-    std::vector<ScreenshotRequest> screenshots;
-    std::optional<std::string> audioOutPath;
-    SpeakerModel audioOutSpeaker = SpeakerModel::Cone;  // what --audio-out hears the sound through
-    std::optional<std::int64_t> stopAtMillisecond;
+    // Screenshots, sound, recording, the score file's storage and the switch-off time; none:
+    // the run writes nothing, finds no scores stored and keeps none. Not owned.
+    RunServices* services = nullptr;
     bool switchOffAfterLastKey = false;  // headless: one machine minute after the script ends
     // Passes that repeat the previous one are not drawn again (pass_memo.h); off, every command
     // is drawn as it comes, which gives the same screens, only slower.
@@ -54,7 +45,8 @@ struct MachineSetup {
 };
 
 // The small emulated PC the game is written against: screen, text, keyboard, speaker, clock,
-// random numbers and the score file. Every operation costs machine time (cost_table.h).
+// random numbers and the score file (kept by the run's services). Every operation costs machine
+// time (cost_table.h).
 class Machine {
   public:
     // The speaker is the host's too: a window plays what it queues.
@@ -101,8 +93,8 @@ class Machine {
     // True once, at the first step boundary after the armed second has passed.
     bool secondTimerFired();
 
-    // The score file: reads `count` numbers, or nothing when the file does not exist. Throws
-    // MachineFailure when it holds too few numbers or something that is not one.
+    // The score file: reads `count` numbers, or nothing when none is stored. Throws
+    // MachineFailure when it cannot be read, holds too few numbers or something that is not one.
     std::optional<std::vector<float>> readNumbers(const std::string& fileName, int count);
     // Writes the numbers `merge` makes of those the file holds at that moment, as one line,
     // replacing the file only once the new one is complete. Throws MachineFailure.
@@ -112,7 +104,8 @@ class Machine {
     // system", then a key.
     void showFailure(const std::string& message);
 
-    // Completes what the run writes (audio, screenshots still due); call once at the end.
+    // Completes what the run's services write (audio, screenshots still due); call once at the
+    // end.
     void finishRun();
 
     // The screen as it is now, with anything held back painted.
@@ -158,7 +151,6 @@ class Machine {
     mutable PassMemo memo_;
     TuneState tuneState_;
     Random random_;
-    std::size_t nextScreenshot_ = 0;
     std::optional<MachineTime> timerArmedAt_;
     bool timerEnabled_ = false;
     bool timerFired_ = false;
@@ -187,7 +179,7 @@ class Machine {
     std::array<PrintedNumber, 32> printedNumbers_{};
     SpriteTrace trace_;
     std::vector<std::string> typedKeys_;
-    std::unique_ptr<RunOutputs> outputs_;
+    RunServices& services_;
 };
 
 // A one-character string of code n, as the game compares keys with.

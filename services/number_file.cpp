@@ -3,12 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
-#include "platform/excerpt.h"
 #include "platform/failure.h"
-#include "platform/numbers.h"
 #include "services/regular_file.h"
 #include "services/safe_save.h"
 
@@ -16,69 +12,8 @@ namespace sk {
 
 namespace {
 
-// No number needs more characters than this (leading zeros aside); longer items are not read on.
-constexpr std::size_t kLongestItem = 64;
-
-bool isSeparator(int c) {
-    return c == ',' || c == ' ' || c == '\r' || c == '\n' || c == '\t';
-}
-
-// A zero before the first digit that counts adds nothing: "007" is read as "7".
-void appendTo(std::string& item, char c) {
-    const bool onlyZero = item == "0" || item == "-0" || item == "+0";
-    if (onlyZero && c >= '0' && c <= '9')
-        item.back() = c;
-    else
-        item += c;
-}
-
-// Reads the next item: separators before it are skipped, and it ends at the next comma, space
-// or line end. Returns nothing at the end of the file.
-std::optional<std::string> nextItem(std::FILE* in) {
-    int c = std::getc(in);
-    while (c != EOF && isSeparator(c)) c = std::getc(in);
-    if (c == EOF) return std::nullopt;
-    std::string item;
-    for (; c != EOF && !isSeparator(c); c = std::getc(in)) {
-        // No number is this long: keep enough to show, and never take it for one.
-        if (item.size() == kLongestItem) {
-            item += "...";
-            while (c != EOF && !isSeparator(c)) c = std::getc(in);
-            return item;
-        }
-        appendTo(item, static_cast<char>(c));
-    }
-    return item;
-}
-
 [[noreturn]] void unreadable(const std::string& path, const std::string& reason) {
     throw MachineFailure(path + ": cannot read the score file: " + reason);
-}
-
-float numberOf(const std::string& item, std::size_t index, const std::string& path) {
-    if (const auto number = parseNumber(item)) return *number;
-    const std::string shown = " (\"" + excerpt(item) + "\") ";
-    const std::string position = path + ": item " + std::to_string(index + 1);
-    if (item.size() > kLongestItem)
-        throw MachineFailure(position + shown + "is too long to be a number");
-    if (hasNumberForm(item))
-        throw MachineFailure(position + shown + "is a number too large for the game");
-    throw MachineFailure(position + shown + "is not a number");
-}
-
-std::vector<float> readNumbersFrom(std::FILE* in, const std::string& path, int count) {
-    std::vector<float> numbers;
-    while (static_cast<int>(numbers.size()) < count) {
-        const auto item = nextItem(in);
-        if (std::ferror(in)) unreadable(path, std::strerror(errno));
-        if (!item) {
-            throw MachineFailure(kInputPastEndOfFile,
-                                 path + " holds " + std::to_string(numbers.size()) + " of its " +
-                                     std::to_string(count) + " numbers");
-        }
-        numbers.push_back(numberOf(*item, numbers.size(), path));
-    }
-    return numbers;
 }
 
 bool isLink(const std::string& path) {
@@ -88,7 +23,7 @@ bool isLink(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::vector<float>> readNumberFile(const std::string& path, int count) {
+std::optional<std::string> readNumberFile(const std::string& path, std::size_t largest) {
     FileDescriptor file;
     try {
         file = openRegularFile(path);
@@ -101,36 +36,26 @@ std::optional<std::vector<float>> readNumberFile(const std::string& path, int co
         if (isLink(path)) unreadable(path, "it is a link to a file that does not exist");
         return std::nullopt;
     }
-    std::FILE* in = ::fdopen(file.get(), "rb");
-    if (!in) unreadable(path, std::strerror(errno));
-    file.release();
     try {
-        auto numbers = readNumbersFrom(in, path, count);
-        std::fclose(in);
-        return numbers;
-    } catch (...) {
-        std::fclose(in);
-        throw;
+        std::string text = readUpTo(file, path, largest);
+        if (text.size() > largest) text.resize(largest);
+        return text;
+    } catch (const FileReadError& error) {
+        unreadable(path, error.reason());
     }
 }
 
-std::string numbersLine(const std::vector<float>& numbers) {
-    std::string line;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        line += (i ? "," : "") + formatNumber(numbers[i]);
-    return line + "\r\n";
-}
-
-void updateNumberFile(const std::string& path, int count, const NumberMerge& merge) {
+void updateNumberFile(const std::string& path, std::size_t largest,
+                      const NumberFileUpdate& update) {
     try {
         saveFile(path, [&](const std::string& target) {
-            std::optional<std::vector<float>> present;
+            std::optional<std::string> present;
             try {
-                present = readNumberFile(target, count);
+                present = readNumberFile(target, largest);
             } catch (const MachineFailure&) {
-                // Nothing there that reads: the new numbers replace it whole.
+                // Nothing there that reads: the new text replaces it whole.
             }
-            return numbersLine(merge(present));
+            return update(present);
         });
     } catch (const SaveError& error) {
         throw MachineFailure("Cannot save the best scores to " + path + ": " + error.what());

@@ -1,25 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace sk {
 
-// Reads the first `count` numbers of a file of numbers (the score file); nothing when there is
-// no file. Throws MachineFailure when it is not a plain file, cannot be read, holds too few
-// numbers or something that is not one.
-std::optional<std::vector<float>> readNumberFile(const std::string& path, int count);
+// The text of a file of numbers (the score file) up to `largest` bytes; nothing when there is no
+// file. Throws MachineFailure when it is not a plain file or cannot be read.
+std::optional<std::string> readNumberFile(const std::string& path, std::size_t largest);
 
-// The numbers as the machine writes them: one line, commas between, carriage return and line feed.
-std::string numbersLine(const std::vector<float>& numbers);
+// Makes the text to save from the file's text at the moment of saving (nothing when there is no
+// file, or none that reads).
+using NumberFileUpdate = std::function<std::string(const std::optional<std::string>& present)>;
 
-// Makes the numbers to save from those the file holds at the moment of saving (nothing when there
-// is no file, or none that reads).
-using NumberMerge = std::function<std::vector<float>(const std::optional<std::vector<float>>&)>;
-
-// Replaces the file with the numbers `merge` makes, as saveFile does. Throws MachineFailure.
-void updateNumberFile(const std::string& path, int count, const NumberMerge& merge);
+// Replaces the file with the text `update` makes, as saveFile does; the present text is read up
+// to `largest` bytes. Throws MachineFailure.
+void updateNumberFile(const std::string& path, std::size_t largest, const NumberFileUpdate& update);
 
 }  // namespace sk

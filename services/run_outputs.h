@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/machine_time.h"
-#include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/tone_synth.h"
 #include "services/wav_file.h"
@@ -32,9 +31,5 @@ class RunOutputs {
     std::unique_ptr<WavFile> wav_;
     std::vector<std::int16_t> buffer_;
 };
-
-// Writes the screen at its own resolution: an indexed PNG with the VGA palette, or in the
-// browser, which has no PNG writer, the bare framebuffer. Throws std::runtime_error on failure.
-void writeScreenshot(const Screen& screen, const std::string& path);
 
 }  // namespace sk

@@ -1,10 +1,11 @@
+#include "services/screenshot_png.h"
+
 #include "platform/palette.h"
 #include "services/png_file.h"
-#include "services/run_outputs.h"
 
 namespace sk {
 
-void writeScreenshot(const Screen& screen, const std::string& path) {
+void writePngScreenshot(const Screen& screen, const std::string& path) {
     const auto& geometry = screen.geometry();
     writeIndexedPng(path, screen.width(), screen.height(), screen.pixels().data(), vgaPalette(),
                     geometry.aspectX, geometry.aspectY);

@@ -1,7 +1,7 @@
+#include "services/screenshot_raw.h"
+
 #include <fstream>
 #include <stdexcept>
-
-#include "services/run_outputs.h"
 
 namespace sk {
 
@@ -21,9 +21,7 @@ int modeNumber(ScreenMode mode) {
 
 }  // namespace
 
-// Where no PNG writer is at hand (the browser) a screenshot is the bare framebuffer: a line
-// "MODE WIDTH HEIGHT" (mode 0 for the text screen), then one colour index a pixel, row by row.
-void writeScreenshot(const Screen& screen, const std::string& path) {
+void writeRawScreenshot(const Screen& screen, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << modeNumber(screen.mode()) << ' ' << screen.width() << ' ' << screen.height() << '\n';
     out.write(reinterpret_cast<const char*>(screen.pixels().data()),

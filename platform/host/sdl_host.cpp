@@ -15,8 +15,9 @@
 #include "platform/host/sdl_window_events.h"
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/host_loop.h"
-#include "platform/host/shared/screenshot_file.h"
 #include "platform/host/shared/stop_signals.h"
+#include "platform/host/shared/window_closed.h"
+#include "services/numbered_screenshot.h"
 
 namespace sk {
 

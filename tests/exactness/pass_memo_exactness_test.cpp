@@ -11,6 +11,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "services/screenshot_png.h"
 #include "shell/program.h"
 #include "tests/support/headless_run.h"
 
@@ -61,19 +62,17 @@ struct Outputs {
 // Runs the program on `keys`; `lookEvery` 0 runs it on the headless host, which never looks.
 Outputs run(const std::string& keys, bool passMemo, int lookEvery) {
     const std::string wav = temporaryPath("run.wav"), scores = temporaryPath("SPSav.dat");
-    MachineSetup setup;
-    setup.clockSeconds = 12 * 3600;
-    setup.keys = parseKeyScript(keys, "exactness").events;
-    setup.audioOutPath = wav;
-    setup.switchOffAfterLastKey = true;
-    setup.passMemo = passMemo;
+    RunPlan plan = test::headlessPlan(keys, std::nullopt, 12 * 3600);
+    plan.files.audioOutPath = wav;
+    plan.machine.passMemo = passMemo;
     LookingHost looking(lookEvery > 0 ? lookEvery : 1);
     HeadlessHost headless;
     Host& host = lookEvery > 0 ? static_cast<Host&>(looking) : headless;
     Speaker speaker;
     Outputs outputs;
     {
-        Machine machine(host, speaker, setup);
+        FileRunMachine run(host, speaker, std::move(plan), writePngScreenshot);
+        Machine& machine = run.machine;
         Program program(machine, scores);
         try {
             program.run();

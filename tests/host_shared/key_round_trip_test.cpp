@@ -11,6 +11,8 @@
 #include "platform/host/shared/key_input.h"
 #include "platform/key_feed.h"
 #include "platform/key_script.h"
+#include "services/file_services.h"
+#include "services/screenshot_raw.h"
 #include "tests/support/temporary_path.h"
 
 namespace sk {
@@ -40,8 +42,10 @@ TEST(KeyRoundTrip, EveryKeyAHostDeliversIsRecordedAndReplayedAsItself) {
     const std::vector<std::string> keys = everyDeliverableKey();
     ASSERT_EQ(keys.size(), 8u + 95u);
     const std::string recording = test::temporaryPath("every-key.keys");
+    Speaker speaker;
+    FileServices files(speaker, {.recordPath = recording}, writeRawScreenshot);
     KeyFeed feed;
-    feed.recordTo(recording, 12 * 3600);
+    feed.recordTo(files, 12 * 3600);
     Keyboard keyboard;
     std::vector<std::string> delivered;
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -11,6 +11,8 @@
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
 #include "platform/tone_synth.h"
+#include "services/file_services.h"
+#include "services/screenshot_png.h"
 #include "tests/support/temporary_path.h"
 #include "tests/support/wav_samples.h"
 
@@ -53,8 +55,9 @@ TEST(AudioOut, TonesAndTunesHaveTheirPitchesAndLengths) {
     {
         HeadlessHost host;
         Speaker speaker;
+        FileServices services(speaker, {.audioOutPath = path}, writePngScreenshot);
         MachineSetup setup;
-        setup.audioOutPath = path;
+        setup.services = &services;
         Machine machine(host, speaker, setup);
         machine.tone(440, 18.2f);             // 400 units: one second
         machine.tone(1000, 9.1f);             // 200 units: half a second, right after

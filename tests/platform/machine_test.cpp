@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/cost_table.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "tests/support/screen_text.h"
-#include "tests/support/temporary_path.h"
 #include "tests/support/tone_log.h"
 
 namespace sk {
@@ -321,24 +318,6 @@ TEST_F(Time, ClockHasTickResolution) {
     const float seconds = clocked.secondsSinceMidnight();
     EXPECT_GE(seconds, 3600 - 1 / 18.2f);
     EXPECT_LE(seconds, 3600.0f);
-}
-
-}  // namespace
-}  // namespace sk
-
-namespace sk {
-namespace {
-
-TEST_F(MachineFixture, ScoreFileItemTooLongForANumberIsRefused) {
-    const std::string path = test::temporaryPath("SPSav.dat");
-    std::ofstream(path, std::ios::binary) << "0." << std::string(100, '0') << "x,0,0,0,0,0,0,0\r\n";
-    try {
-        machine->readNumbers(path, 8);
-        ADD_FAILURE() << "accepted an overlong item";
-    } catch (const MachineFailure& failure) {
-        EXPECT_NE(std::string(failure.what()).find("is too long to be a number"), std::string::npos)
-            << failure.what();
-    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "platform/host/headless_host.h"
 #include "platform/machine.h"
+#include "services/file_services.h"
+#include "services/screenshot_png.h"
 #include "tests/support/temporary_path.h"
 
 namespace sk {
@@ -35,12 +37,14 @@ const Step kPass[] = {
 struct Drawn {
     HeadlessHost host;
     Speaker speaker;
+    FileServices files;
     Machine machine;
     Drawn(bool memo, std::vector<ScreenshotRequest> screenshots = {})
-        : machine(host, speaker, [&] {
+        : files(speaker, {.screenshots = std::move(screenshots)}, writePngScreenshot),
+          machine(host, speaker, [&] {
               MachineSetup setup;
               setup.passMemo = memo;
-              setup.screenshots = std::move(screenshots);
+              setup.services = &files;
               return setup;
           }()) {
         machine.setScreenMode(13);

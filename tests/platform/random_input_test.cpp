@@ -14,6 +14,8 @@
 #include "platform/numbers.h"
 #include "platform/sprite_string.h"
 #include "platform/tune_string.h"
+#include "services/file_services.h"
+#include "services/screenshot_png.h"
 #include "tests/support/temporary_path.h"
 
 namespace sk {
@@ -95,7 +97,10 @@ struct MachineOnRandomInput : ::testing::Test {
 
 TEST_F(MachineOnRandomInput, ScoreFilesAreReadOrRefusedAndNeverChanged) {
     std::mt19937 random(5);
-    Machine machine(host, speaker, MachineSetup{});
+    FileServices files(speaker, {}, writePngScreenshot);
+    MachineSetup setup;
+    setup.services = &files;
+    Machine machine(host, speaker, setup);
     const std::filesystem::path path = test::temporaryPath("SPSav.dat");
     for (int i = 0; i < 500; ++i) {
         const std::string text = randomText(random, "0123456789,.-E+ \r\n", 120);

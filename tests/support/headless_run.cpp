@@ -11,21 +11,28 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "services/screenshot_png.h"
 #include "tests/support/tone_log.h"
 
 namespace sk::test {
 
+RunPlan headlessPlan(const std::string& keys, std::optional<std::int64_t> stopAtMs,
+                     int clockSeconds) {
+    RunOptions options;
+    options.clockSeconds = clockSeconds;
+    options.files.stopAtMillisecond = stopAtMs;
+    options.switchOffAfterLastKey = true;
+    return planRun(options, parseKeyScript(keys, "scenario"), clockSeconds);
+}
+
 RunResult runHeadless(const RunSetup& setup) {
     RunResult result;
     result.scoreFile = setup.scoreFile.empty() ? temporaryPath("SPSav.dat") : setup.scoreFile;
-    MachineSetup machineSetup;
-    machineSetup.clockSeconds = setup.clockSeconds;
-    machineSetup.keys = parseKeyScript(setup.keys, "scenario").events;
-    machineSetup.stopAtMillisecond = setup.stopAtMs;
-    machineSetup.switchOffAfterLastKey = true;
     HeadlessHost host;
     Speaker speaker;
-    Machine machine(host, speaker, machineSetup);
+    FileRunMachine run(host, speaker, headlessPlan(setup.keys, setup.stopAtMs, setup.clockSeconds),
+                       writePngScreenshot);
+    Machine& machine = run.machine;
     ToneLog log;
     machine.speaker().addListener(&log);
     Program program(machine, result.scoreFile, false, setup.observer);

@@ -7,6 +7,7 @@
 
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "services/run_plan.h"
 #include "shell/program.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temporary_path.h"
@@ -35,6 +36,12 @@ struct RunResult {
     std::int64_t endMs = 0;          // machine time at the end
     std::string scoreFile;           // the score file's path
 };
+
+// A run set up as the program sets up a headless one: the keys of the key script `keys`, switched
+// off at `stopAtMs` or a machine minute after the last key; screenshots and sound as the test
+// adds them.
+RunPlan headlessPlan(const std::string& keys, std::optional<std::int64_t> stopAtMs,
+                     int clockSeconds);
 
 // Runs the program on the headless host from start-up to its end (or the stop time).
 RunResult runHeadless(const RunSetup& setup);

@@ -12,6 +12,9 @@
 #include "platform/host/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "services/run_plan.h"
+#include "services/screenshot_png.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/tone_log.h"
 
@@ -24,19 +27,21 @@ struct RoundFixture : ::testing::Test {
     HeadlessHost host;
     Speaker speaker;
     ToneLog log;
-    std::unique_ptr<Machine> machine;
+    std::unique_ptr<FileRunMachine> run;
+    Machine* machine = nullptr;
     SharedState shared;
     ArenaState arena;
     std::unique_ptr<Round> round;
 
     // Starts the machine; `game` and `level` are what the menu would have chosen.
     void start(int game, std::int16_t level = 1, const std::string& keys = "") {
-        MachineSetup setup;
-        setup.keys = parseKeyScript(keys, "fixture").events;
         // A test that waits for a key it never gets ends with PowerOff instead of hanging.
-        setup.stopAtMillisecond = 3'600'000;
+        RunPlan plan = headlessPlan(keys, 3'600'000, 0);
+        plan.machine.switchOffAfterLastKey = false;
         if (machine) speaker.removeListener(&log);  // a test may start several rounds
-        machine = std::make_unique<Machine>(host, speaker, setup);
+        run.reset();
+        run = std::make_unique<FileRunMachine>(host, speaker, std::move(plan), writePngScreenshot);
+        machine = &run->machine;
         speaker.addListener(&log);
         machine->setScreenMode(13);
         shared.currentGame = static_cast<float>(game);

@@ -1,24 +1,12 @@
 #include "tests/support/shell_machine.h"
 
+#include "services/screenshot_png.h"
+
 namespace sk::test {
-
-namespace {
-
-MachineSetup setupFor(const std::string& keys, std::optional<std::int64_t> stopAtMs,
-                      int clockSeconds) {
-    MachineSetup setup;
-    setup.clockSeconds = clockSeconds;
-    setup.keys = parseKeyScript(keys, "test").events;
-    setup.stopAtMillisecond = stopAtMs;
-    setup.switchOffAfterLastKey = true;
-    return setup;
-}
-
-}  // namespace
 
 ShellMachine::ShellMachine(const std::string& keys, std::optional<std::int64_t> stopAtMs,
                            int clockSeconds)
-    : machine(host, speaker, setupFor(keys, stopAtMs, clockSeconds)) {
+    : fileRun(host, speaker, headlessPlan(keys, stopAtMs, clockSeconds), writePngScreenshot) {
     speaker.addListener(&log);
 }
 

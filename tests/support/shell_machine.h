@@ -38,7 +38,8 @@ class ShellMachine {
 
     HeadlessHost host;
     Speaker speaker;
-    Machine machine;
+    FileRunMachine fileRun;
+    Machine& machine = fileRun.machine;
     ToneLog log;
     std::vector<ToneSegment>& tones = log.tones;
 };

@@ -1,4 +1,4 @@
-#include "platform/host/shared/screenshot_file.h"
+#include "services/numbered_screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/shared/screenshot_file.h"
+#include "services/numbered_screenshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "services/run_outputs.h"
+#include "services/screenshot_png.h"
 
 namespace sk {
 
@@ -42,7 +42,7 @@ std::filesystem::path saveNumberedScreenshot(const Screen& screen,
         const std::filesystem::path path = numberedName(directory, number);
         if (!claim(path)) continue;
         try {
-            writeScreenshot(screen, path.string());
+            writePngScreenshot(screen, path.string());
         } catch (...) {
             std::filesystem::remove(path);  // no half-written file under a claimed name
             throw;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/machine_time.h"
+
+namespace sk {
+
+// Makes the score text to store from the text stored at that moment (nothing when none is, or
+// none that reads).
+using ScoreTextUpdate = std::function<std::string(const std::optional<std::string>& present)>;
+
+// What a run does beside the PC, wherever the program keeps it: the screenshots and the sound it
+// writes, the recording of its keys, the score file's storage and the switch-off at a set time.
+// The program hands it to the machine (MachineSetup); files (services/file_services.h) or the
+// page's storage (services/web_page_services.h) are behind it.
+class RunServices {
+  public:
+    virtual ~RunServices() = default;
+
+    // Machine time has reached view.now (at every whole millisecond): writes what is due by
+    // then. Throws PowerOff when the run is to be switched off now.
+    virtual void timePassed(const HostView& view) = 0;
+    // Appends to the recording of the run (lines of a key script). Each part is kept at once,
+    // so that a run that ends badly still replays.
+    virtual void record(std::string_view lines) = 0;
+    // At most `largest` bytes of the score text stored as `name`; nothing when none is stored.
+    // Throws MachineFailure when it is there but cannot be read.
+    virtual std::optional<std::string> readScores(const std::string& name, std::size_t largest) = 0;
+    // Stores the text `update` makes of the one stored at that moment (read up to `largest`
+    // bytes), with no other program's save in between. Throws MachineFailure.
+    virtual void updateScores(const std::string& name, std::size_t largest,
+                              const ScoreTextUpdate& update) = 0;
+    // The run ended at `now`: completes what it writes.
+    virtual void finishRun(MachineTime now) = 0;
+};
+
+}  // namespace sk

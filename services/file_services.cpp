@@ -1,0 +1,53 @@
+#include "services/file_services.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/failure.h"
+#include "services/number_file.h"
+
+namespace sk {
+
+FileServices::FileServices(Speaker& speaker, RunFiles files, ScreenshotWriter writeScreenshot)
+    : files_(std::move(files)),
+      writeScreenshot_(writeScreenshot),
+      sound_(speaker, files_.audioOutPath, files_.audioOutSpeaker) {
+    if (files_.recordPath) recording_.emplace(*files_.recordPath);
+    std::stable_sort(files_.screenshots.begin(), files_.screenshots.end(),
+                     [](const auto& a, const auto& b) { return a.millisecond < b.millisecond; });
+}
+
+void FileServices::timePassed(const HostView& view) {
+    const auto& shots = files_.screenshots;
+    while (nextScreenshot_ < shots.size() &&
+           shots[nextScreenshot_].millisecond * kMillisecond <= view.now)
+        writeScreenshot_(view.screen(), shots[nextScreenshot_++].path);
+    if (files_.stopAtMillisecond && view.now >= *files_.stopAtMillisecond * kMillisecond)
+        throw PowerOff{};
+    sound_.catchUp(view.now);
+}
+
+void FileServices::record(std::string_view lines) {
+    if (!recording_) return;
+    recording_->write(lines);
+    recording_->flush();
+}
+
+std::optional<std::string> FileServices::readScores(const std::string& name, std::size_t largest) {
+    return readNumberFile(name, largest);
+}
+
+void FileServices::updateScores(const std::string& name, std::size_t largest,
+                                const ScoreTextUpdate& update) {
+    updateNumberFile(name, largest, update);
+}
+
+void FileServices::finishRun(MachineTime now) {
+    sound_.finish(now);
+    for (; nextScreenshot_ < files_.screenshots.size(); ++nextScreenshot_) {
+        std::cerr << "skordavane: no screenshot " << files_.screenshots[nextScreenshot_].path
+                  << ": the run ended at machine time " << now / kMillisecond << " ms\n";
+    }
+}
+
+}  // namespace sk

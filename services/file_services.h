@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/run_services.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/tone_synth.h"
+#include "services/output_file.h"
+#include "services/run_outputs.h"
+
+namespace sk {
+
+// A screenshot to write when machine time reaches a millisecond.
+struct ScreenshotRequest {
+    std::int64_t millisecond = 0;
+    std::string path;
+};
+
+// Writes the screen to a file: writePngScreenshot, or writeRawScreenshot where there is no PNG
+// writer.
+using ScreenshotWriter = void (*)(const Screen& screen, const std::string& path);
+
+// What a run writes to files beside the game, and when it is switched off.
+struct RunFiles {
+    std::optional<std::string> recordPath = {};
+    std::vector<ScreenshotRequest> screenshots = {};
+    std::optional<std::string> audioOutPath = {};
+    SpeakerModel audioOutSpeaker = SpeakerModel::Cone;  // what --audio-out hears the sound through
+    std::optional<std::int64_t> stopAtMillisecond = {};
+};
+
+// The run's services as files: the screenshots, the sound and the recording where RunFiles
+// says, and the score file at the path the game names.
+class FileServices final : public RunServices {
+  public:
+    // Creates the sound's and the recording's files; throws std::runtime_error when one cannot
+    // be created. The sound follows `speaker`.
+    FileServices(Speaker& speaker, RunFiles files, ScreenshotWriter writeScreenshot);
+
+    void timePassed(const HostView& view) override;
+    void record(std::string_view lines) override;
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
+    void updateScores(const std::string& name, std::size_t largest,
+                      const ScoreTextUpdate& update) override;
+    // Completes the sound, and names the screenshots the run ended before.
+    void finishRun(MachineTime now) override;
+
+  private:
+    RunFiles files_;
+    ScreenshotWriter writeScreenshot_;
+    std::size_t nextScreenshot_ = 0;
+    RunOutputs sound_;
+    std::optional<OutputFile> recording_;
+};
+
+}  // namespace sk

@@ -1,0 +1,31 @@
+#include "services/web_page_services.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+// What the page does for the game (page.js).
+// The stored score text (malloc'd), or null when none is stored.
+EM_JS(char*, webStoredScores, (), { return Skordavane.storedScoresCopy(); });
+EM_JS(void, webStoreScores, (const char* text), { Skordavane.storeScores(UTF8ToString(text)); });
+
+namespace sk {
+
+// One score text for the page, whatever the game names it.
+std::optional<std::string> PageServices::readScores(const std::string&, std::size_t largest) {
+    char* stored = webStoredScores();
+    if (!stored) return std::nullopt;
+    std::string text(stored);
+    std::free(stored);
+    if (text.size() > largest) text.resize(largest);
+    return text;
+}
+
+// The stored text is read and replaced in one turn of the browser: no other page saves between.
+void PageServices::updateScores(const std::string& name, std::size_t largest,
+                                const ScoreTextUpdate& update) {
+    webStoreScores(update(readScores(name, largest)).c_str());
+}
+
+}  // namespace sk

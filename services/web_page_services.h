@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/run_services.h"
+
+namespace sk {
+
+// The run's services for a game played in the page: the page keeps the score text in the
+// browser's storage; nothing else is written.
+class PageServices final : public RunServices {
+  public:
+    void timePassed(const HostView&) override {}
+    void record(std::string_view) override {}
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
+    void updateScores(const std::string& name, std::size_t largest,
+                      const ScoreTextUpdate& update) override;
+    void finishRun(MachineTime) override {}
+};
+
+}  // namespace sk
