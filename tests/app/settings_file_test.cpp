@@ -40,6 +40,8 @@ struct SettingsFolder {
             const std::string name = entry.path().filename().string();
             if (entry.is_symlink())
                 found[name] = "-> " + fs::read_symlink(entry.path()).string();
+            else if (entry.is_regular_file() && entry.file_size() > kLargestSettingsFile)
+                found[name] = std::to_string(entry.file_size()) + " bytes";
             else if (entry.is_regular_file())
                 found[name] = readText(entry.path());
             else
