@@ -23,13 +23,16 @@ set(CPACK_PACKAGE_DESCRIPTION
     "every computer, with the keyboard or a game controller.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian keeps games in /usr/games; an installation with `cmake --install` keeps bin/, which is
-# on every player's PATH.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_games_dir.cmake)
+# on every player's PATH. The same script strips the program.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_package_files.cmake)
+set(CPACK_SKORDAVANE_STRIP ${CMAKE_STRIP})
+# The same source packs to the same bytes: every time in the package is the release's.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian_package_time.cmake)
+set(CPACK_SKORDAVANE_DATE_EPOCH ${SKORDAVANE_DATE_EPOCH})
 include(CPack)

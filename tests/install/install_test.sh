@@ -14,11 +14,18 @@ for file in bin/skordavane share/man/man6/skordavane.6.gz share/applications/sko
 done
 page=$(zcat "$prefix/share/man/man6/skordavane.6.gz")
 for section in NAME SYNOPSIS DESCRIPTION CONTROLS "WINDOW KEYS" OPTIONS FILES "KEY SCRIPTS" \
-               "EXIT STATUS" ENVIRONMENT; do
+               "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
   grep -q "^\.SH \"\?$section\"\?$" <<<"$page" || { echo "the manual page lacks $section"; exit 1; }
 done
 for option in --screenshot --score-file --stop-at --fullscreen XDG_DATA_HOME skordavane.conf; do
   grep -q -- "$(sed 's/-/\\\\-/g' <<<"$option")" <<<"$page" || { echo "the manual page lacks $option"; exit 1; }
+done
+# SEE ALSO names the README where this installation put it, and the README's pictures are beside it.
+readme=$prefix/share/doc/skordavane/README.md
+sed -n '/^\.SH "\?SEE ALSO"\?$/,$p' <<<"$page" | grep -qF "$readme" ||
+  { echo "the manual page's SEE ALSO does not name $readme"; exit 1; }
+for picture in $(grep -o '](docs/[^)]*)' "$readme" | sed 's/^](//; s/)$//'); do
+  [ -s "$(dirname "$readme")/$picture" ] || { echo "the installed README links $picture, not installed"; exit 1; }
 done
 # Every option --help knows is in the manual page too.
 for option in $("$prefix/bin/skordavane" --help | grep -o -- '--[a-z-]*' | sort -u); do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package from this build: lintian finds no errors, it holds the program, manual page,
+# The Debian package from this build: lintian finds no errors and no warnings, nor the hardening
+# and stripping it reports only as information; it holds the program, manual page,
 # desktop entry, metainfo and icons, the metainfo and desktop entry validate, and the desktop
 # entry's Exec line starts the game in a window.
 set -euo pipefail
@@ -13,8 +14,13 @@ trap 'rm -rf "$work"' EXIT
 package=$(ls "$work"/out/skordavane_*.deb)
 echo "package: $(basename "$package")"
 dpkg-deb --field "$package" Package Version Depends Section
-lintian --fail-on error "$package" 2>&1 | grep -v "root privileges" || true
-lintian --fail-on error "$package" >/dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }
+report=$(lintian --display-info --fail-on error,warning "$package" 2>&1) ||
+  { grep -v "root privileges" <<<"$report"; echo "lintian reports errors or warnings"; exit 1; }
+grep -v "root privileges" <<<"$report" || true
+if grep -E "hardening-|binary-has-unneeded-section" <<<"$report"; then
+  echo "the program is not built or stripped as Debian builds and strips its programs"
+  exit 1
+fi
 root=$work/root
 dpkg-deb -x "$package" "$root"
 for file in usr/games/skordavane usr/share/man/man6/skordavane.6.gz \
