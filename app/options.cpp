@@ -16,6 +16,18 @@ constexpr const char* kDescription =
     "Without options it opens a window with sound; the window's options win over the settings\n"
     "file ($XDG_CONFIG_HOME/skordavane/skordavane.conf) for one run. See also man 6 skordavane.";
 
+// After the options: what --help would otherwise leave to the manual page.
+constexpr const char* kFooter =
+    "Window keys (they never reach the game):\n"
+    "  F11, Alt+Enter              fullscreen on or off\n"
+    "  F12                         a screenshot, in the pictures folder\n"
+    "  F9, F10                     the volume down or up\n"
+    "  Pause                       halt the game; Pause again, or any key but these, goes on\n"
+    "\nExit codes: 0 a normal end (quit, --stop-at), 1 a failure (its message also goes to\n"
+    "standard error), 2 bad command-line arguments.";
+
+constexpr int kLargestScale = 16;
+
 const std::string kMillisecondRange =
     "whole milliseconds from 0 to " + std::to_string(kLatestMillisecond);
 
@@ -88,13 +100,15 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
         ->type_name("PATH")
         ->check(CLI::Validator(
             [](const std::string& path) { return path.empty() ? "the path is empty" : ""; }, ""));
-    app.add_flag("!--no-pass-memo", options.passMemo,
-                 "draw every pass in full, even one that repeats the previous pass (slower; the "
-                 "screens are the same)");
+    app.add_flag_callback(
+        "--no-pass-memo", [&options] { options.passMemo = false; },
+        "draw every pass in full, even one that repeats the previous pass (slower; the screens "
+        "are the same)");
     app.add_option("--scale", options.scale,
-                   "make the window N x 320 x 240 pixels (at most the desktop's size)")
+                   "make the window N x 320 x 240 pixels, N from 1 to " +
+                       std::to_string(kLargestScale) + " (made smaller to fit the desktop)")
         ->type_name("N")
-        ->check(CLI::Range(1, 16).description(""));
+        ->check(CLI::Range(1, kLargestScale).description(""));
     addSoundOptions(app, options);
 }
 
@@ -120,6 +134,7 @@ FlagPair addFlagPair(CLI::App& app, const std::string& on, const std::string& on
 
 std::variant<Options, int> parseOptions(int argc, char** argv) {
     CLI::App app(kDescription, "skordavane");
+    app.footer(kFooter);
     app.set_version_flag("--version", "skordavane 1.0.0");
     Options options;
     OptionTexts texts;

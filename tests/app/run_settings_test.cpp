@@ -43,6 +43,11 @@ TEST(RunSettings, WithoutOptionsTheFileSays) {
     EXPECT_FALSE(window.pauseOnFocusLoss);
 }
 
+TEST(RunSettings, NoPassMemoTurnsTheMemoOff) {
+    EXPECT_TRUE(parsed({}).passMemo);
+    EXPECT_FALSE(parsed({"--no-pass-memo"}).passMemo);
+}
+
 TEST(RunSettings, CommandLineOptionsWin) {
     const Options options = parsed(
         {"--windowed", "--scale", "2", "--smooth-scaling", "--volume", "90", "--speaker", "cone"});

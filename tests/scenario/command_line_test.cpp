@@ -124,6 +124,12 @@ TEST(CommandLine, HelpDescribesEveryOption) {
                                "--clock", "--stop-at", "--score-file", "--fullscreen", "--scale",
                                "--integer-scaling", "--volume", "--speaker", "--version"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    // What the manual page would otherwise be needed for: the window keys, the exit codes, the
+    // limits; and no default of CLI11's own making, such as {false}.
+    for (const char* text : {"Window keys", "F11, Alt+Enter", "F12", "F9, F10", "Pause",
+                             "Exit codes: 0", "2 bad command-line arguments", "N from 1 to 16"})
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    EXPECT_EQ(run.output.find('{'), std::string::npos) << run.output;
     EXPECT_EQ(runProgram("--version").exitCode, 0);
 }
 
