@@ -33,6 +33,9 @@ var Skordavane = {
   audio: null,
   audioStats: { pieces: 0, samples: 0, loudSamples: 0 },
   nextFrame: 0,  // the sample frame at which the next piece of sound starts
+  soundUntil: 0,  // the sample frame at which the last sound queued ends
+  silentSamples: 0,  // of silence since the last sound
+  silenceHeld: false,  // the context rests through a silence
   screenshots: 0,
   afterEnd: null,
 
@@ -101,45 +104,79 @@ var Skordavane = {
       if (!Context) return;
       this.audio = new Context({ sampleRate, latencyHint: 'interactive' });
     }
-    if (this.audio.state === 'suspended' && !this.audioHeld) this.audio.resume();
+    if (this.audio.state === 'suspended' && !this.audioHeld && !this.silenceHeld) this.audio.resume();
   },
 
   audioQueued() {
     const a = this.audio;
-    if (!a || a.state !== 'running') return -1;
+    if (!a) return -1;
+    // Resting through a silence, the page takes sound as if nothing were queued.
+    if (this.silenceHeld) return 0;
+    if (a.state !== 'running') return -1;
     return Math.max(0, this.nextFrame - Math.round(a.currentTime * sampleRate));
   },
 
+  // A piece of the speaker's sound, after `silenceFirst` samples of silence. Silence plays
+  // itself: for it only the schedule moves on, and after a second of it the context rests (the
+  // browser's audio thread then costs nothing) until the next sound.
   audioQueue(samples, count, silenceFirst) {
     const a = this.audio;
-    const buffer = a.createBuffer(1, silenceFirst + count, sampleRate);
-    const channel = buffer.getChannelData(0);
     const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
     let loud = 0;
-    for (let i = 0; i < count; ++i) {
-      channel[silenceFirst + i] = pcm[i] / 32768;
-      if (pcm[i] !== 0) ++loud;
-    }
-    const source = a.createBufferSource();
-    source.buffer = buffer;
-    source.connect(a.destination);
-    const now = Math.ceil(a.currentTime * sampleRate);
-    if (this.nextFrame < now) this.nextFrame = now;
-    source.start(this.nextFrame / sampleRate);
-    this.nextFrame += buffer.length;
+    for (let i = 0; i < count; ++i) if (pcm[i] !== 0) ++loud;
     this.audioStats.pieces += 1;
     this.audioStats.samples += count;
     this.audioStats.loudSamples += loud;
+    const now = Math.ceil(a.currentTime * sampleRate);
+    if (this.nextFrame < now) this.nextFrame = now;
+    const length = silenceFirst + count;
+    if (loud === 0) {
+      if (this.silenceHeld) return;
+      this.nextFrame += length;
+      this.silentSamples += length;
+      if (this.silentSamples >= sampleRate && this.soundUntil <= now && !this.audioHeld) {
+        this.silenceHeld = true;
+        a.suspend();
+      }
+      return;
+    }
+    if (this.silenceHeld) {
+      this.silenceHeld = false;
+      if (!this.audioHeld) a.resume();
+    }
+    this.silentSamples = 0;
+    const buffer = a.createBuffer(1, length, sampleRate);
+    const channel = buffer.getChannelData(0);
+    for (let i = 0; i < count; ++i) channel[silenceFirst + i] = pcm[i] / 32768;
+    const source = a.createBufferSource();
+    source.buffer = buffer;
+    source.connect(a.destination);
+    source.start(this.nextFrame / sampleRate);
+    this.nextFrame += length;
+    this.soundUntil = this.nextFrame;
   },
 
   audioPause(paused) {
     this.audioHeld = paused;
     if (!this.audio) return;
     if (paused) this.audio.suspend();
-    else this.audio.resume();
+    else if (!this.silenceHeld) this.audio.resume();
   },
 
   switchOffRequested() { return this.switchOff; },
+
+  // The game's wait: `ms` milliseconds, or less when the player's input comes first (then 1).
+  waitForInput(ms) {
+    return new Promise((resolve) => {
+      const done = (input) => {
+        clearTimeout(timer);
+        this.inputCame = null;
+        resolve(input);
+      };
+      const timer = setTimeout(() => done(0), ms);
+      this.inputCame = () => done(1);
+    });
+  },
 
   showVolume(label, level) {
     this.say(label);
@@ -263,6 +300,7 @@ var Skordavane = {
     if (this.state !== 'running') { next(); return; }
     this.afterEnd = next;
     this.switchOff = true;
+    this.inputCame?.();
   },
 
   loadScores(text) {
@@ -333,6 +371,11 @@ function wirePage() {
   for (const type of ['keydown', 'pointerdown']) {
     window.addEventListener(type, () => Skordavane.startAudio(), true);
   }
+  // The player's input, and the page hidden or shown, end the game's wait.
+  for (const type of ['keydown', 'keyup', 'resize']) {
+    window.addEventListener(type, () => Skordavane.inputCame?.());
+  }
+  document.addEventListener('visibilitychange', () => Skordavane.inputCame?.());
   $('fullscreen').addEventListener('click', () => Skordavane.toggleFullscreen());
   $('screenshot').addEventListener('click', () => {
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', code: 'F12' }));

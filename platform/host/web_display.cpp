@@ -24,6 +24,8 @@ namespace {
 
 // The black area the picture is centred in.
 constexpr const char* kMonitor = "#monitor";
+// Changed bands of picture rows at most this far apart are drawn as one.
+constexpr int kJoinedGap = 48;
 
 // The monitor's size on the page in device pixels, so that the picture is sharp on any screen.
 PixelSize monitorDevicePixels(double ratio) {
@@ -87,14 +89,21 @@ void WebDisplay::show(const Screen& screen, bool withCursor, const PictureNotes&
     const PictureRect& r = layout.picture;
     picturePixels_.resize(static_cast<std::size_t>(r.width) * r.height);
     scaler_.configure(screenSize, layout);
-    // Each band of changed picture rows goes to the page on its own.
+    bands_.clear();
     scaler_.scaleRows(
         screenPixels_.data(), screenSize.width, picturePixels_.data(), r.width,
         [&](int row) { return changed_.changed(row); },
         [&](int first, int count) {
-            webPresent(picturePixels_.data(), first, count, r.x, r.y, r.width, r.height,
-                       screenSize.width, screenSize.height);
+            // Bands close together go to the page as one: each costs the page a call.
+            if (!bands_.empty() && first - bands_.back().end <= kJoinedGap)
+                bands_.back().end = first + count;
+            else
+                bands_.push_back({first, first + count});
         });
+    for (const Band& band : bands_) {
+        webPresent(picturePixels_.data(), band.first, band.end - band.first, r.x, r.y, r.width,
+                   r.height, screenSize.width, screenSize.height);
+    }
 }
 
 void WebDisplay::saveScreenshot(const Screen& screen) {

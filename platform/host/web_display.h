@@ -27,11 +27,17 @@ class WebDisplay {
     void saveScreenshot(const Screen& screen);
 
   private:
+    // Picture rows first..end-1, drawn again.
+    struct Band {
+        int first, end;
+    };
+
     std::vector<std::uint32_t> screenPixels_;   // the screen as the canvas takes it
     std::vector<std::uint32_t> picturePixels_;  // the picture in device pixels
     ChangedRows changed_;
     SharpScaler scaler_;
     PictureLayout layout_;
+    std::vector<Band> bands_;
 };
 
 }  // namespace sk

@@ -21,6 +21,9 @@ EM_JS(void, webShowPaused, (int paused), { Skordavane.showPaused(!!paused); });
 EM_JS(void, webToggleFullscreen, (), { Skordavane.toggleFullscreen(); });
 EM_JS(void, webShowVolume, (const char* label, int level),
       { Skordavane.showVolume(UTF8ToString(label), level); });
+// Gives the browser its turn for `ms` milliseconds, or until the player's next input (a key, a
+// touch, a controller); returns 1 when that came first.
+EM_ASYNC_JS(int, webWaitForInput, (int ms), { return await Skordavane.waitForInput(ms); });
 
 namespace sk {
 
@@ -31,6 +34,11 @@ constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
 // Each turn given to the browser costs the unwinding and rewinding of the game's call stack, so
 // the machine runs this far ahead of the wall clock before it yields, and then yields once.
 constexpr WallTime kYieldAhead = std::chrono::milliseconds(8);
+// While the picture stands still and the speaker is silent (a menu waiting for a key), the
+// machine runs further ahead: the page then wakes seldom, and the player's input still wakes it
+// at once.
+constexpr WallTime kIdleYieldAhead = std::chrono::milliseconds(60);
+constexpr WallTime kStillBeforeIdle = std::chrono::milliseconds(250);
 // The browser draws at the display's rate; a changed picture is handed over at most this often.
 constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
 // While halted the page wakes this often (milliseconds), for the cursor's blink.
@@ -64,7 +72,10 @@ class WebHost final : public Host, private HostSide {
     bool serviceDue(WallTime wall) const override { return wall >= nextService_; }
     void serve(const HostView& view, WallTime wall) override;
     bool worthWaiting(WallTime due, WallTime wall) const override {
-        return due - wall >= kYieldAhead;
+        return due - wall >= (idle(wall) ? kIdleYieldAhead : kYieldAhead);
+    }
+    bool idle(WallTime wall) const {
+        return sound_.silent() && wall - lastChange_ >= kStillBeforeIdle;
     }
     void waitUntil(const HostView& view, WallTime due) override;
     bool hidden() override { return hidden_; }
@@ -92,6 +103,7 @@ class WebHost final : public Host, private HostSide {
     HostLoop loop_{*this};
     WallTime nextService_{};
     ShownPicture shown_;
+    WallTime lastChange_{};  // when the picture last changed
     bool hidden_ = false;
 };
 
@@ -167,13 +179,15 @@ void WebHost::serve(const HostView& view, WallTime wall) {
     showIfDue(view, wall);
 }
 
-// Gives the browser its turn until machine time is due, serving the page meanwhile.
+// Gives the browser its turn until machine time is due, serving the page meanwhile; the
+// player's input ends the wait, so that the machine takes it at once.
 void WebHost::waitUntil(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
     while (wall < due && !loop_.halted()) {
-        emscripten_sleep(milliseconds(due - wall));
+        const bool input = webWaitForInput(milliseconds(due - wall)) != 0;
         wall = wallClock();
         if (wall >= nextService_) serve(view, wall);
+        if (input) return;
     }
 }
 
@@ -195,6 +209,7 @@ void WebHost::showIfDue(const HostView& view, WallTime wall) {
     const bool lit = cursor.value_or(screen.mode() == ScreenMode::Text && cursorLit(wall));
     display_.show(screen, lit, loop_.notes(), notesChanged);
     shown_.shown(screen, lit, wall + kFramePeriod);
+    lastChange_ = wall;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+
 #include "platform/host/shared/sound_queue.h"
 
 // What the page does for the game (page.js).
@@ -31,6 +33,7 @@ WebSound::WebSound(Speaker& speaker, const SoundSettings& settings)
 void WebSound::catchUp(MachineTime now) {
     played_.renderUntil(now, samples_);
     if (samples_.size() < kPieceSamples) return;
+    silent_ = std::all_of(samples_.begin(), samples_.end(), [](std::int16_t s) { return s == 0; });
     const int queued = webAudioQueued();
     if (queued >= 0) {
         const int incoming = static_cast<int>(samples_.size());

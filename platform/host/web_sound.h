@@ -25,11 +25,14 @@ class WebSound {
     void setPaused(bool paused);
     // The player's volume, which the volume keys move.
     Volume& volume() { return volume_; }
+    // Whether the sound sent last was silence.
+    bool silent() const { return silent_; }
 
   private:
     Volume volume_;
     PlayedSound played_;
     std::vector<std::int16_t> samples_;
+    bool silent_ = true;
 };
 
 }  // namespace sk
