@@ -87,6 +87,9 @@ void BoardApi::install(httplib::Server& server) {
             return httplib::Server::HandlerResponse::Unhandled;
         });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        // A client that sent something wrong or too slowly gets no second chance on this
+        // connection.
+        response.set_header("Connection", "close");
         if (!response.body.empty()) return;
         switch (response.status) {
             case 413:
@@ -99,7 +102,8 @@ void BoardApi::install(httplib::Server& server) {
                 answerError(response, 408, "the request came too slowly");
                 break;
             default:
-                answerError(response, response.status, "bad request");
+                answerError(response, response.status,
+                            "the request is malformed or came too slowly");
                 break;
         }
     });

@@ -22,8 +22,9 @@ std::string asText(const SqlValue& value) {
 // Connection failures and a server shutting down or starting: the server is away for now.
 bool isServerAway(const PGresult* result, const PGconn* connection) {
     if (PQstatus(connection) != CONNECTION_OK) return true;
+    // The server's own errors always carry a code; one without came from losing the server.
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (!state) return result == nullptr;
+    if (!state) return true;
     std::string code = state;
     return code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03";
 }
@@ -50,6 +51,9 @@ void PostgresConnection::connect() {
         connection_ = nullptr;
         throw DatabaseUnavailable("cannot reach the PostgreSQL server: " + message);
     }
+    // The server's notices ("already exists, skipping") are no news to the board's log.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 std::vector<SqlRow> PostgresConnection::query(const std::string& sql,
