@@ -8,6 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/palette.h"
+#include "services/four_by_three.h"
+#include "services/png_file.h"
 #include "services/screenshot_png.h"
 
 namespace sk {
@@ -17,9 +20,10 @@ namespace {
 // Far more screenshots than anyone takes; the search stops here rather than run forever.
 constexpr int kLastNumber = 999'999;
 
-std::filesystem::path numberedName(const std::filesystem::path& directory, int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "skordavane-%04d.png", number);
+std::filesystem::path numberedName(const std::filesystem::path& directory, int number,
+                                   const char* suffix) {
+    char name[48];
+    std::snprintf(name, sizeof name, "skordavane-%04d%s.png", number, suffix);
     return directory / name;
 }
 
@@ -34,20 +38,44 @@ bool claim(const std::filesystem::path& path) {
     throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
+void writeFourByThree(const Screen& screen, const std::filesystem::path& path) {
+    const FourByThreePicture picture = fourByThree(screen);
+    writeIndexedPng(path.string(), picture.width, picture.height, picture.pixels.data(),
+                    vgaPalette(), 1, 1);
+}
+
+// Claims both names of a screenshot, or neither.
+bool claimBoth(const NumberedScreenshot& shot) {
+    if (!claim(shot.exact)) return false;
+    bool both = false;
+    try {
+        both = claim(shot.fourByThree);
+    } catch (...) {
+        std::filesystem::remove(shot.exact);
+        throw;
+    }
+    if (!both) std::filesystem::remove(shot.exact);
+    return both;
+}
+
 }  // namespace
 
-std::filesystem::path saveNumberedScreenshot(const Screen& screen,
-                                             const std::filesystem::path& directory) {
+NumberedScreenshot saveNumberedScreenshot(const Screen& screen,
+                                          const std::filesystem::path& directory) {
     for (int number = 1; number <= kLastNumber; ++number) {
-        const std::filesystem::path path = numberedName(directory, number);
-        if (!claim(path)) continue;
+        const NumberedScreenshot shot{numberedName(directory, number, ""),
+                                      numberedName(directory, number, "-4x3")};
+        if (!claimBoth(shot)) continue;
         try {
-            writePngScreenshot(screen, path.string());
+            writePngScreenshot(screen, shot.exact.string());
+            writeFourByThree(screen, shot.fourByThree);
         } catch (...) {
-            std::filesystem::remove(path);  // no half-written file under a claimed name
+            // No half-written file under a claimed name.
+            std::filesystem::remove(shot.exact);
+            std::filesystem::remove(shot.fourByThree);
             throw;
         }
-        return path;
+        return shot;
     }
     throw std::runtime_error("no free screenshot name left in " + directory.string());
 }

@@ -87,13 +87,17 @@ var Skordavane = {
     return c;
   },
 
-  offerScreenshot(frame, width, height) {
+  // The screen at its own resolution, then the same screenshot 4:3 (`fourByThree`), named as
+  // the window names them.
+  offerScreenshot(frame, width, height, fourByThree) {
     const c = this.canvasOf('shot', width, height);
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4);
     c.ctx.putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
-    const name = `skordavane-${String(++this.screenshots).padStart(4, '0')}.png`;
+    if (!fourByThree) ++this.screenshots;
+    const number = String(this.screenshots).padStart(4, '0');
+    const name = `skordavane-${number}${fourByThree ? '-4x3' : ''}.png`;
     c.canvas.toBlob((blob) => download(blob, name), 'image/png');
-    this.say(`Screenshot ${name}`);
+    if (!fourByThree) this.say(`Screenshot ${name}`);
   },
 
   // Sound starts with the first key or touch, as browsers allow.

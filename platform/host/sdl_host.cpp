@@ -270,8 +270,9 @@ void SdlHost::close() {
 void SdlHost::saveScreenshot(const Screen& screen) {
     try {
         std::filesystem::create_directories(screenshotFolder_);
-        const auto path = saveNumberedScreenshot(screen, screenshotFolder_);
-        std::cerr << "skordavane: screenshot " << path.string() << "\n";
+        const NumberedScreenshot shot = saveNumberedScreenshot(screen, screenshotFolder_);
+        std::cerr << "skordavane: screenshot " << shot.exact.string()
+                  << " (4:3: " << shot.fourByThree.filename().string() << ")\n";
     } catch (const std::exception& error) {
         std::cerr << "skordavane: no screenshot: " << error.what() << "\n";
     }

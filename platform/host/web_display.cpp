@@ -8,14 +8,17 @@
 #include <cmath>
 
 #include "platform/host/shared/frame_pixels.h"
+#include "platform/palette.h"
+#include "services/four_by_three.h"
 
 // What the page does for the game (page.js).
 EM_JS(void, webPresent,
       (const std::uint32_t* picture, int first, int count, int x, int y, int width, int height,
        int columns, int rows),
       { Skordavane.present(picture, first, count, x, y, width, height, columns, rows); });
-EM_JS(void, webOfferScreenshot, (const std::uint32_t* frame, int width, int height),
-      { Skordavane.offerScreenshot(frame, width, height); });
+EM_JS(void, webOfferScreenshot,
+      (const std::uint32_t* frame, int width, int height, int fourByThree),
+      { Skordavane.offerScreenshot(frame, width, height, !!fourByThree); });
 EM_JS(int, webWholeNumbersOnly, (), { return Skordavane.wholeNumbersOnly() ? 1 : 0; });
 
 namespace sk {
@@ -109,7 +112,18 @@ void WebDisplay::show(const Screen& screen, bool withCursor, const PictureNotes&
 void WebDisplay::saveScreenshot(const Screen& screen) {
     std::vector<std::uint32_t> frame(screen.pixels().size());
     paintForCanvas(screen, false, nullptr, 0, screen.height() - 1, frame.data());
-    webOfferScreenshot(frame.data(), screen.width(), screen.height());
+    webOfferScreenshot(frame.data(), screen.width(), screen.height(), 0);
+    const FourByThreePicture picture = fourByThree(screen);
+    const auto& palette = vgaPalette();
+    frame.resize(picture.pixels.size());
+    // The canvas reads bytes red, green, blue, alpha.
+    std::transform(picture.pixels.begin(), picture.pixels.end(), frame.begin(),
+                   [&palette](std::uint8_t index) {
+                       const Rgb& c = palette[index];
+                       return 0xFF000000u | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 |
+                              c.r;
+                   });
+    webOfferScreenshot(frame.data(), picture.width, picture.height, 1);
 }
 
 }  // namespace sk

@@ -23,7 +23,8 @@ class WebDisplay {
               RowSpan notesChanged);
     // The page lost its picture (a new size, a hidden tab): the next show() draws it all.
     void redraw() { changed_.forget(); }
-    // Offers the screen at its own resolution as a PNG download, without the cursor.
+    // Offers the screen as PNG downloads, without the cursor, as the window's F12 writes it:
+    // at its own resolution, and 4:3 with square pixels beside it.
     void saveScreenshot(const Screen& screen);
 
   private:

@@ -113,7 +113,7 @@ test('a score file loaded into the page restarts the game with its best scores',
   await context.close();
 });
 
-test('F12 downloads the screen at its own resolution as a PNG', async () => {
+test('F12 downloads the screen at its own resolution and 4:3 as PNGs', async () => {
   const downloads = mkdtempSync(join(tmpdir(), 'skordavane-shots-'));
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
@@ -123,11 +123,14 @@ test('F12 downloads the screen at its own resolution as a PNG', async () => {
   await page.goto(`${site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   await page.keyboard.press('F12');
-  const file = join(downloads, 'skordavane-0001.png');
-  for (let i = 0; i < 50 && !existsSync(file); ++i) await pause(100);
-  const png = readFileSync(file);
-  assert.equal(png.toString('latin1', 12, 16), 'IHDR');
-  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 400], 'the text screen');
+  for (const [name, size] of [['skordavane-0001.png', [640, 400]],
+                              ['skordavane-0001-4x3.png', [3200, 2400]]]) {
+    const file = join(downloads, name);
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await pause(100);
+    const png = readFileSync(file);
+    assert.equal(png.toString('latin1', 12, 16), 'IHDR');
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], size, `the text screen: ${name}`);
+  }
   await page.close();
 });
 

@@ -6,8 +6,8 @@ During the speed measurement (green counts on black: no white on the screen) Pau
 then F9, then F12, then a letter. Checks: while paused, "PAUSED" is written white in the top
 right corner of the picture, with the volume below it for a moment after F9; F9 leaves the game
 paused (machine time stands still: the screenshot due at 1100 ms is not written meanwhile); the
-letter ends the pause and the notes are gone; neither the F12 screenshot taken while paused nor
-the --screenshot holds any of it; the game ends with exit code 0.
+letter ends the pause and the notes are gone; neither the F12 screenshots taken while paused (the
+screen and its 4:3 picture) nor the --screenshot hold any of it; the game ends with exit code 0.
 """
 
 import os
@@ -105,7 +105,10 @@ def main():
         folder = os.path.join(workdir, "data", "skordavane")
         f12 = [os.path.join(folder, name) for name in sorted(os.listdir(folder))
                if name.startswith("skordavane-")] if os.path.isdir(folder) else []
-        pictures = {"the F12 screenshot": f12[0] if f12 else None, "--screenshot": shot}
+        if len(f12) != 2:
+            failures.append("F12 wrote %r, not the screen and its 4:3 picture" % f12)
+        pictures = {"the F12 screenshot " + os.path.basename(path): path for path in f12}
+        pictures["--screenshot"] = shot
         for what, path in pictures.items():
             if not path or not os.path.exists(path):
                 failures.append("no %s" % what)
