@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     auto parsed = parseOptions(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
+    if (options.submission) return submitToBoard(*options.submission, std::cout, std::cerr);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}

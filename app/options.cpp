@@ -112,6 +112,29 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     addSoundOptions(app, options);
 }
 
+// Sending a run to a score board: the run, where, and under which name.
+struct SubmitTexts {
+    std::optional<std::string> run;
+    std::string board;
+    std::string name;
+};
+
+void addSubmitOptions(CLI::App& app, SubmitTexts& texts) {
+    auto* run = app.add_option("--submit", texts.run,
+                               "send the run FILE to the score board --board under --name, and "
+                               "show its entries' ranks (nothing is played)")
+                    ->type_name("FILE")
+                    ->check(CLI::ExistingFile.description(""));
+    auto* board = app.add_option("--board", texts.board,
+                                 "the score board's address for --submit (http:// or https://)")
+                      ->type_name("URL");
+    auto* name = app.add_option("--name", texts.name, "the player's name on the board for --submit")
+                     ->type_name("NAME");
+    run->needs(board)->needs(name);
+    board->needs(run);
+    name->needs(run);
+}
+
 // A choice the settings file remembers, given on the command line by one of two flags.
 struct FlagPair {
     CLI::Option* on;
@@ -139,6 +162,8 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
     Options options;
     OptionTexts texts;
     addOptions(app, options, texts);
+    SubmitTexts submit;
+    addSubmitOptions(app, submit);
     const FlagPair fullscreen =
         addFlagPair(app, "--fullscreen", "start in fullscreen", "--windowed", "start in a window");
     const FlagPair integer =
@@ -151,6 +176,8 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
         for (const auto& text : texts.screenshots)
             options.screenshots.push_back(parseScreenshot(text));
         if (texts.stopAt) options.stopAtMs = parseStopAt(*texts.stopAt);
+        if (submit.run)
+            options.submission = BoardSubmission{*submit.run, submit.board, submit.name};
         if (!texts.clock.empty()) {
             options.clockSeconds = parseClock(texts.clock);
             if (!options.clockSeconds) throw CLI::ValidationError("--clock", "expected HH:MM:SS");

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/board_submit.h"
 #include "app/play.h"
 #include "platform/host/sdl_host.h"
 #include "platform/machine.h"
@@ -31,6 +32,8 @@ struct Options {
     std::optional<int> volume;
     std::optional<SpeakerModel> speaker;
     bool passMemo = true;
+    // --submit: send a run to a score board instead of playing.
+    std::optional<BoardSubmission> submission;
 };
 
 // Parses the command line; returns the exit code instead when the program should end at once
