@@ -6,17 +6,19 @@
 #include <cstdlib>
 
 // What the page does for the game (page.js).
-// The stored score text (malloc'd), or null when none is stored.
-EM_JS(char*, webStoredScores, (), { return Skordavane.storedScoresCopy(); });
+// The stored score text (malloc'd), its length at `length`, or null when none is stored.
+EM_JS(char*, webStoredScores, (int* length), { return Skordavane.storedScoresCopy(length); });
 EM_JS(void, webStoreScores, (const char* text), { Skordavane.storeScores(UTF8ToString(text)); });
 
 namespace sk {
 
 // One score text for the page, whatever the game names it.
 std::optional<std::string> PageServices::readScores(const std::string&, std::size_t largest) {
-    char* stored = webStoredScores();
+    int length = 0;
+    char* stored = webStoredScores(&length);
     if (!stored) return std::nullopt;
-    std::string text(stored);
+    // Every byte, a NUL too, as a file's.
+    std::string text(stored, static_cast<std::size_t>(length));
     std::free(stored);
     if (text.size() > largest) text.resize(largest);
     return text;

@@ -8,6 +8,8 @@ const scoreKey = 'skordavane.SPSav.dat';
 const volumeKey = 'skordavane.volume';
 const speakerKey = 'skordavane.speaker';
 const wholeNumbersKey = 'skordavane.wholeNumbers';
+// The game reads this many bytes of a score file at most.
+const scoreReadLimit = 65536;
 const sampleRate = 48000;
 
 const $ = (id) => document.getElementById(id);
@@ -203,18 +205,67 @@ var Skordavane = {
     $('screen').focus();
   },
 
+  // The score file's text in the browser's storage, a character a byte, as the game reads it.
   storedScores() {
     try { return localStorage.getItem(scoreKey); } catch (e) { return null; }
   },
 
-  // The stored text in the game's memory (the game frees it), or 0 when none is stored.
-  storedScoresCopy() {
+  storedScoreBytes() {
     const text = this.storedScores();
-    return text === null ? 0 : allocateUTF8(text);
+    if (text === null) return null;
+    // Kept before as decoded text: its bytes are its UTF-8.
+    if (/[^\x00-\xff]/.test(text)) return new TextEncoder().encode(text);
+    return Uint8Array.from(text, (c) => c.charCodeAt(0));
+  },
+
+  // The stored text's bytes in the game's memory (the game frees them) with their count at
+  // `lengthAt`, or 0 when none is stored.
+  storedScoresCopy(lengthAt) {
+    const bytes = this.storedScoreBytes();
+    if (bytes === null) return 0;
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[lengthAt >> 2] = bytes.length;
+    return copy;
   },
 
   storeScores(text) {
     try { localStorage.setItem(scoreKey, text); } catch (e) { this.say('The best scores could not be stored in this browser.'); }
+  },
+
+  // What the game's own score-file reader says of these bytes: '' when it reads them.
+  scoreProblem(bytes) {
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    try {
+      // Called directly: ccall would take the game's wait for its own.
+      return UTF8ToString(_skordavane_check_scores(copy, bytes.length));
+    } finally {
+      _free(copy);
+    }
+  },
+
+  // A stored copy the game cannot read would end every game: the page says so and offers the
+  // damaged text and a start with empty scores.
+  offerWayOut(box) {
+    const bytes = this.storedScoreBytes();
+    if (bytes === null || this.scoreProblem(bytes) === '') return;
+    const line = document.createElement('div');
+    line.id = 'scores-damaged';
+    line.textContent = 'The best scores kept in this browser cannot be read.';
+    const keep = document.createElement('button');
+    keep.id = 'download-damaged';
+    keep.textContent = 'Download the damaged scores';
+    keep.addEventListener('click', () => download(new Blob([bytes]), 'SPSav-damaged.dat'));
+    const empty = document.createElement('button');
+    empty.id = 'start-empty';
+    empty.textContent = 'Start with empty scores';
+    empty.addEventListener('click', () => {
+      if (!confirm('Start with empty best scores? The damaged ones are removed from this browser.')) return;
+      try { localStorage.removeItem(scoreKey); } catch (e) {}
+      this.start();
+    });
+    box.append(line, keep, empty);
   },
 
   gameEnded(exitCode, failure) {
@@ -243,6 +294,7 @@ var Skordavane = {
     again.textContent = 'Start again';
     again.addEventListener('click', () => this.start());
     box.append(again);
+    if (failure) this.offerWayOut(box);
     box.hidden = false;
     // Enter or Space starts the next game at once.
     again.focus();
@@ -347,6 +399,8 @@ var Skordavane = {
 
   ready() {
     this.notice(null);
+    // The best scores are worth keeping when the browser clears storage to make room.
+    navigator.storage?.persist?.().catch(() => {});
     if (testMode) { this.state = 'test'; return; }
     this.start();
   },
@@ -400,8 +454,11 @@ function wirePage() {
     const file = event.target.files[0];
     event.target.value = '';
     if (!file) return;
-    if (file.size > 4096) { Skordavane.say(`${file.name} is too large to be a score file.`); return; }
-    Skordavane.loadScores(await file.text());
+    // As much as the game's reader reads, and one byte more to know whether more followed.
+    const bytes = new Uint8Array(await file.slice(0, scoreReadLimit + 1).arrayBuffer());
+    const problem = Skordavane.scoreProblem(bytes);
+    if (problem) { Skordavane.say(`${file.name} was not loaded: ${problem}`); return; }
+    Skordavane.loadScores(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
   });
   const whole = $('whole-numbers');
   whole.checked = Skordavane.wholeNumbersOnly();

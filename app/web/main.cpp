@@ -5,14 +5,19 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/play.h"
+#include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/web_host.h"
 #include "platform/machine.h"
+#include "platform/number_text.h"
 #include "services/run_plan.h"
 #include "services/screenshot_raw.h"
 #include "services/web_page_services.h"
+#include "state/minigame_count.h"
 
 // What the page does for the game (page.js).
 EM_JS(void, webGameEnded, (int exitCode, const char* failure),
@@ -88,6 +93,20 @@ EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* s
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
+}
+
+// What the game's score-file reader says of `length` bytes of score text: "" when it reads
+// them, else its message.
+EMSCRIPTEN_KEEPALIVE const char* skordavane_check_scores(const char* text, int length) {
+    static std::string problem;
+    problem.clear();
+    try {
+        numbersInText(std::string_view(text, static_cast<std::size_t>(length)), kScoreFile,
+                      kMinigameCount);
+    } catch (const MachineFailure& failure) {
+        problem = failure.what();
+    }
+    return problem.c_str();
 }
 
 }  // extern "C"

@@ -1,28 +1,20 @@
 // The page around the game: what it says while loading and when loading fails, where the
 // keyboard's focus goes, the help, and the picture and buttons on screens from a phone's up.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { canvasPicture, decodePng, launchBrowser, likeness, nativeRun, serveSite,
-         waitForPicture, watchConsole } from './support.mjs';
+import { canvasPicture, decodePng, likeness, nativeRun, useSiteAndBrowser, waitForPicture,
+         watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const used = useSiteAndBrowser();
 
 // The game on a page of 1280 x 720, once it shows its first picture.
 async function openGame(context) {
   const page = await context.newPage();
   watchConsole(page);
   await page.setViewport({ width: 1280, height: 720 });
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   return page;
 }
@@ -43,7 +35,7 @@ async function openWithWasm(context, answer) {
     if (response) request.respond(response);
     else request.continue();
   });
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   return page;
 }
 
@@ -55,7 +47,7 @@ test('a game file that does not arrive or does not compile: the message, and Try
                                            body: Buffer.from('this is no game') } },
   ];
   for (const { what, response } of failures) {
-    const context = await browser.createBrowserContext();
+    const context = await used.browser.createBrowserContext();
     const page = await openWithWasm(context, (n) => (n <= 2 ? response : null));
     await page.waitForSelector('#load-failure', { timeout: 10000 });
     assert.match(await noticeText(page), /could not be loaded/, what);
@@ -68,7 +60,7 @@ test('a game file that does not arrive or does not compile: the message, and Try
 });
 
 test('while the game loads the page says so', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   const page = await context.newPage();
@@ -77,7 +69,7 @@ test('while the game loads the page says so', async () => {
     if (request.url().endsWith('/skordavane.wasm')) await held;
     request.continue();
   });
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   assert.match(await noticeText(page), /Loading/);
   release();
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
@@ -86,10 +78,10 @@ test('while the game loads the page says so', async () => {
 });
 
 test('a browser without WebAssembly is told so', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForSelector('#load-failure', { timeout: 10000 });
   assert.match(await noticeText(page), /no WebAssembly/);
   assert.ok(await page.$('#retry'));
@@ -97,7 +89,7 @@ test('a browser without WebAssembly is told so', async () => {
 });
 
 test('when the game ends, Start again has the focus and Enter starts the next game', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await openGame(context);
   assert.equal(await page.$eval('#notice', (box) => box.getAttribute('aria-live')), 'polite');
   await page.keyboard.press('n');
@@ -157,12 +149,12 @@ for (const layout of layouts) {
   test(`on ${layout.name} the picture is 4:3, large and sharp, and every button is on screen`,
        async () => {
     const scale = layout.scale || 1;
-    const context = await browser.createBrowserContext();
+    const context = await used.browser.createBrowserContext();
     const page = await context.newPage();
     watchConsole(page);
     await page.setViewport({ width: layout.width, height: layout.height, deviceScaleFactor: scale,
                              hasTouch: !!layout.touch, isMobile: !!layout.touch });
-    await page.goto(`${site.url}index.html?clock=${clock}`);
+    await page.goto(`${used.site.url}index.html?clock=${clock}`);
     await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
     // A picture smaller than the screen blends every pixel: there the title is only waited for.
     const sharp = await page.evaluate((w, h) => {
@@ -218,7 +210,7 @@ for (const layout of layouts) {
 
 test('Help opens over the page and pauses the game; Esc closes it without reaching the game',
      async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await openGame(context);
   await page.click('#controls .help');
   assert.ok(await page.$eval('#help', (help) => help.open));
@@ -238,7 +230,7 @@ test('Help opens over the page and pauses the game; Esc closes it without reachi
 });
 
 test('Whole pixels: the picture is the screen enlarged by whole numbers only', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await openGame(context);
   const size = () => page.evaluate(() => [Skordavane.picture.width, Skordavane.picture.height]);
   assert.notEqual((await size())[0] % 640, 0, 'reduced smoothly to fill the monitor');
@@ -275,7 +267,7 @@ function menuAfterYes(game) {
 }
 
 test('a game controller plays: Start, the stick, the d-pad held, the shoulder, Back', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await openGame(context);
   await plugInController(page);
   const [start, down, south, back, shoulder] = [9, 13, 0, 8, 5];

@@ -4,27 +4,19 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { canvasPicture, kAlike, launchBrowser, likeness, nativeRun, serveSite, waitForPicture,
+import { canvasPicture, kAlike, likeness, nativeRun, useSiteAndBrowser, waitForPicture,
          watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const used = useSiteAndBrowser();
 
 async function openGame(context) {
   const page = await context.newPage();
   await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 2 });
   const log = watchConsole(page);
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   return { page, log };
 }
@@ -59,7 +51,7 @@ function menuWith(scores, game) {
 
 test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by key presses',
      async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const { page } = await openGame(context);
   await waitForPicture(page, prompt, 'the sound prompt');
   const sound = await page.evaluate(() => Skordavane.audio?.state ?? 'none');
@@ -98,7 +90,7 @@ test('a score file loaded into the page restarts the game with its best scores',
   const scores = '0,0,0,0,0,0,0,42\r\n';
   const file = join(mkdtempSync(join(tmpdir(), 'skordavane-load-')), 'SPSav.dat');
   writeFileSync(file, scores);
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const { page } = await openGame(context);
   const input = await page.$('#load-scores');
   await input.uploadFile(file);
@@ -115,12 +107,12 @@ test('a score file loaded into the page restarts the game with its best scores',
 
 test('F12 downloads the screen at its own resolution and 4:3 as PNGs', async () => {
   const downloads = mkdtempSync(join(tmpdir(), 'skordavane-shots-'));
-  const session = await browser.target().createCDPSession();
+  const session = await used.browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
                                                       eventsEnabled: true });
-  const page = await browser.newPage();
+  const page = await used.browser.newPage();
   watchConsole(page);
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   await page.keyboard.press('F12');
   for (const [name, size] of [['skordavane-0001.png', [640, 400]],
@@ -135,12 +127,12 @@ test('F12 downloads the screen at its own resolution and 4:3 as PNGs', async () 
 });
 
 test('on a touch screen the page\'s buttons type the keys', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 400, height: 800, deviceScaleFactor: 2, hasTouch: true,
                            isMobile: true });
   watchConsole(page);
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   assert.equal(await page.$eval('#touch', (touch) => touch.hidden), false);
   await page.tap('#touch button[data-key="y"]');
@@ -152,7 +144,7 @@ test('on a touch screen the page\'s buttons type the keys', async () => {
 });
 
 test('after the first key the audio context runs and the speaker\'s samples reach it', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const { page } = await openGame(context);
   await page.keyboard.press('y');
   await page.keyboard.press('Enter');
@@ -184,7 +176,7 @@ test('after the first key the audio context runs and the speaker\'s samples reac
 test('stored best scores that cannot be read: the clear message, and the text left as it was',
      async () => {
   const bad = 'twelve,0,0\r\n';
-  const context = await browser.createBrowserContext();
+  const context = await used.browser.createBrowserContext();
   const page = await context.newPage();
   watchConsole(page);
   await page.evaluateOnNewDocument((text) => {
@@ -193,7 +185,7 @@ test('stored best scores that cannot be read: the clear message, and the text le
       sessionStorage.setItem('seeded', '1');
     }
   }, bad);
-  await page.goto(`${site.url}index.html?clock=${clock}`);
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
   await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   const expected = nativeRun([`clock ${clock}`, '100 n', '+20 Enter', '2000 Enter', '3000 Enter'],
                              [], { scores: bad });

@@ -7,6 +7,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { existsSync } from 'node:fs';
 
@@ -38,6 +39,20 @@ export async function serveSite(root = siteDir) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// The site served and a browser, for the tests of one file: started before them, closed after.
+export function useSiteAndBrowser() {
+  const used = {};
+  before(async () => {
+    used.site = await serveSite();
+    used.browser = await launchBrowser();
+  });
+  after(async () => {
+    await used.browser?.close();
+    used.site?.close();
+  });
+  return used;
 }
 
 export async function launchBrowser() {

@@ -1,0 +1,112 @@
+// The best scores in the browser: a score file is read by the game's own reader before the page
+// takes it, and a stored copy that cannot be read never locks the game.
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { nativeRun, useSiteAndBrowser, watchConsole } from './support.mjs';
+
+const clock = '12:00:00';
+const scoreKey = 'skordavane.SPSav.dat';
+const used = useSiteAndBrowser();
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Score files the game refuses, as bytes.
+const badFiles = [
+  { name: 'garbage', bytes: Buffer.from('garbage\r\n') },
+  { name: 'empty', bytes: Buffer.alloc(0) },
+  { name: 'three numbers', bytes: Buffer.from('1,2,3\r\n') },
+  { name: 'NaN', bytes: Buffer.from('NaN,0,0,0,0,0,0,0\r\n') },
+  { name: 'a byte-order mark', bytes: Buffer.from('\ufeff0,0,0,0,0,0,0,0\r\n') },
+  { name: 'a 3 MB text', bytes: Buffer.alloc(3 * 1024 * 1024, 'x') },
+  { name: 'a NUL', bytes: Buffer.from('0,0\0,0,0,0,0,0,0\r\n', 'latin1') },
+];
+
+// The native program's message on the score file `bytes`, the file named as the page names it.
+function nativeMessage(bytes) {
+  const run = nativeRun([`clock ${clock}`, '100 n', '+20 Enter', '2000 Enter', '2500 Esc'], [],
+                        { scores: bytes });
+  assert.notEqual(run.exitCode, 0);
+  return run.stderr.split('\n')[0].replace(/^skordavane: /, '').replaceAll(/\/[^ :]*\//g, '');
+}
+
+async function openGame(context, planted) {
+  const page = await context.newPage();
+  watchConsole(page);
+  if (planted !== undefined) {
+    await page.evaluateOnNewDocument((key, text) => {
+      if (!sessionStorage.getItem('planted')) {
+        localStorage.setItem(key, text);
+        sessionStorage.setItem('planted', '1');
+      }
+    }, scoreKey, planted);
+  }
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  return page;
+}
+
+// A character a byte, as the page keeps the text.
+const asStored = (bytes) => bytes.toString('latin1');
+
+test('score files the game cannot read are refused on load with its reader\'s message, ' +
+     'the stored scores left as they were', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-bad-'));
+  const context = await used.browser.createBrowserContext();
+  const kept = '0,0,0,0,0,0,0,42\r\n';
+  const page = await openGame(context, kept);
+  for (const { name, bytes } of badFiles) {
+    const file = join(dir, 'SPSav.dat');
+    writeFileSync(file, bytes);
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await (await page.$('#load-scores')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    const said = await page.$eval('#message', (m) => m.textContent);
+    assert.equal(said, `SPSav.dat was not loaded: ${nativeMessage(bytes)}`, name);
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), scoreKey), kept, name);
+    assert.equal(await page.evaluate(() => Skordavane.state), 'running', `${name}: the game goes on`);
+  }
+  await context.close();
+});
+
+test('stored scores the game cannot read: the message, the damaged text, and a start with ' +
+     'empty scores', async () => {
+  for (const { name, bytes } of badFiles) {
+    const context = await used.browser.createBrowserContext();
+    const downloads = mkdtempSync(join(tmpdir(), 'skordavane-damaged-'));
+    const page = await openGame(context, asStored(bytes));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.keyboard.press('n');
+    await page.keyboard.press('Enter');
+    await pause(1800);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 10000 });
+    assert.ok(await page.$('#scores-damaged'), `${name}: the page says what is wrong`);
+    // Read as the native program reads it, a NUL too.
+    assert.equal(await page.$eval('#failure', (f) => f.textContent), nativeMessage(bytes), name);
+    const offered = await page.evaluate(() => Array.from(Skordavane.storedScoreBytes()));
+    assert.deepEqual(Buffer.from(offered), bytes, `${name}: the damaged text as it was`);
+    assert.ok(await page.$('#download-damaged'));
+    // Refused once, accepted the second time.
+    let answer = false;
+    page.on('dialog', (dialog) => (answer ? dialog.accept() : dialog.dismiss()));
+    await page.click('#start-empty');
+    assert.equal(await page.evaluate(() => Skordavane.state), 'ended', `${name}: asked first`);
+    answer = true;
+    await page.click('#start-empty');
+    await page.waitForFunction(() => Skordavane.state === 'running', { timeout: 5000 });
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), scoreKey), null);
+    // The game goes past the menu now.
+    await page.keyboard.press('n');
+    await page.keyboard.press('Enter');
+    await pause(1800);
+    await page.keyboard.press('Enter');
+    await pause(500);
+    assert.equal(await page.evaluate(() => Skordavane.state), 'running', name);
+    await context.close();
+  }
+});
