@@ -51,7 +51,7 @@ class NoServices final : public RunServices {
     std::optional<std::string> readScores(const std::string&, std::size_t) override {
         return std::nullopt;
     }
-    void updateScores(const std::string&, std::size_t, const ScoreTextUpdate&) override {}
+    void updateScores(const std::string&, std::size_t, const ScoreSession&) override {}
     void finishRun(MachineTime) override {}
 };
 
@@ -446,18 +446,26 @@ std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileNa
     return numbersInText(*text, fileName, count);
 }
 
-void Machine::updateNumbers(const std::string& fileName, int count, const NumberMerge& merge) {
+void Machine::updateNumbers(const std::string& fileName, const std::vector<float>& loaded,
+                            const std::vector<float>& ours, const NumberMerge& merge) {
     spend(kCosts.operation);
-    services_.updateScores(fileName, kNumberTextLimit + 1,
-                           [&](const std::optional<std::string>& present) {
-                               std::optional<std::vector<float>> numbers;
-                               try {
-                                   if (present) numbers = numbersInText(*present, fileName, count);
-                               } catch (const MachineFailure&) {
-                                   // Nothing there that reads: the new numbers replace it whole.
-                               }
-                               return numbersLine(merge(numbers));
-                           });
+    const int count = static_cast<int>(ours.size());
+    ScoreSession session;
+    session.changes = numbersLine(loaded) + numbersLine(ours);
+    session.joined = [&](const std::optional<std::string>& present, const std::string& changes) {
+        std::optional<std::vector<float>> numbers;
+        try {
+            if (present) numbers = numbersInText(*present, fileName, count);
+        } catch (const MachineFailure&) {
+            // Nothing there that reads: the new numbers replace it whole.
+        }
+        // Two lines: the numbers loaded, then those left.
+        std::vector<float> both = numbersInText(changes, fileName, 2 * count);
+        const std::vector<float> left(both.begin() + count, both.end());
+        both.resize(static_cast<std::size_t>(count));
+        return numbersLine(merge(both, left, numbers));
+    };
+    services_.updateScores(fileName, kNumberTextLimit + 1, session);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,8 +22,10 @@ std::vector<float> numbersInText(std::string_view text, const std::string& name,
 // The numbers as the machine writes them: one line, commas between, carriage return and line feed.
 std::string numbersLine(const std::vector<float>& numbers);
 
-// Makes the numbers to save from those the file holds at the moment of saving (nothing when there
-// is no file, or none that reads).
-using NumberMerge = std::function<std::vector<float>(const std::optional<std::vector<float>>&)>;
+// Makes the numbers to save from those a run loaded, those it leaves, and those the file holds
+// at the moment of saving (nothing when there is no file, or none that reads).
+using NumberMerge = std::function<std::vector<float>(const std::vector<float>& loaded,
+                                                     const std::vector<float>& ours,
+                                                     const std::optional<std::vector<float>>&)>;
 
 }  // namespace sk

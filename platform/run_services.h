@@ -11,9 +11,18 @@
 
 namespace sk {
 
-// Makes the score text to store from the text stored at that moment (nothing when none is, or
-// none that reads).
-using ScoreTextUpdate = std::function<std::string(const std::optional<std::string>& present)>;
+// What a run changed in the score text, as text of its own: kept whole, it can join the stored
+// text later, when another program holds the store while this one ends.
+struct ScoreSession {
+    // The run's changes (the table it loaded and the one it leaves).
+    std::string changes;
+    // Makes the text to store from the text stored at that moment (nothing when none is, or none
+    // that reads) and a run's changes, this one's or those another run kept. Throws
+    // MachineFailure when the changes cannot be read.
+    std::function<std::string(const std::optional<std::string>& present,
+                              const std::string& changes)>
+        joined;
+};
 
 // What a run does beside the PC, wherever the program keeps it: the screenshots and the sound it
 // writes, the recording of its keys, the score file's storage and the switch-off at a set time.
@@ -32,10 +41,11 @@ class RunServices {
     // At most `largest` bytes of the score text stored as `name`; nothing when none is stored.
     // Throws MachineFailure when it is there but cannot be read.
     virtual std::optional<std::string> readScores(const std::string& name, std::size_t largest) = 0;
-    // Stores the text `update` makes of the one stored at that moment (read up to `largest`
-    // bytes), with no other program's save in between. Throws MachineFailure.
+    // Stores the text `session` makes of the one stored at that moment (read up to `largest`
+    // bytes), with no other program's save in between; changes that other runs kept beside the
+    // store join it first. Throws MachineFailure.
     virtual void updateScores(const std::string& name, std::size_t largest,
-                              const ScoreTextUpdate& update) = 0;
+                              const ScoreSession& session) = 0;
     // The run ended at `now`: completes what it writes.
     virtual void finishRun(MachineTime now) = 0;
 };

@@ -38,8 +38,8 @@ std::optional<std::string> FileServices::readScores(const std::string& name, std
 }
 
 void FileServices::updateScores(const std::string& name, std::size_t largest,
-                                const ScoreTextUpdate& update) {
-    updateNumberFile(name, largest, update);
+                                const ScoreSession& session) {
+    updateNumberFile(name, largest, session);
 }
 
 void FileServices::finishRun(MachineTime now) {

@@ -47,7 +47,7 @@ class FileServices final : public RunServices {
     void record(std::string_view lines) override;
     std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
     void updateScores(const std::string& name, std::size_t largest,
-                      const ScoreTextUpdate& update) override;
+                      const ScoreSession& session) override;
     // Completes the sound, and names the screenshots the run ended before.
     void finishRun(MachineTime now) override;
 

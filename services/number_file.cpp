@@ -1,8 +1,11 @@
 #include "services/number_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
+#include <vector>
 
 #include "platform/failure.h"
 #include "services/regular_file.h"
@@ -45,20 +48,61 @@ std::optional<std::string> readNumberFile(const std::string& path, std::size_t l
     }
 }
 
-void updateNumberFile(const std::string& path, std::size_t largest,
-                      const NumberFileUpdate& update) {
+namespace {
+
+// The stored text with the changes other runs kept beside it joined in; `joined` gets the kept
+// files that did, for removal once the new file is in place. Kept changes that do not read are
+// left where they are.
+std::optional<std::string> withKeptChanges(const std::string& target, std::size_t largest,
+                                           const ScoreSession& session,
+                                           std::vector<std::string>& joined) {
+    std::optional<std::string> present;
     try {
-        saveFile(path, [&](const std::string& target) {
-            std::optional<std::string> present;
-            try {
-                present = readNumberFile(target, largest);
-            } catch (const MachineFailure&) {
-                // Nothing there that reads: the new text replaces it whole.
-            }
-            return update(present);
-        });
+        present = readNumberFile(target, largest);
+    } catch (const MachineFailure&) {
+        // Nothing there that reads: the new text replaces it whole.
+    }
+    for (const auto& kept : keptBeside(target)) {
+        try {
+            present = session.joined(present, readRegularFile(kept, largest));
+            joined.push_back(kept);
+        } catch (const std::exception&) {
+        }
+    }
+    return present;
+}
+
+}  // namespace
+
+void updateNumberFile(const std::string& path, std::size_t largest, const ScoreSession& session) {
+    std::vector<std::string> joined;
+    SaveDone done;
+    try {
+        done = saveFile(
+            path,
+            [&](const std::string& target) {
+                return session.joined(withKeptChanges(target, largest, session, joined),
+                                      session.changes);
+            },
+            [&] {
+                for (const auto& kept : joined) ::unlink(kept.c_str());
+            });
+    } catch (const LockHeld& held) {
+        std::string kept;
+        try {
+            kept = keepBeside(path, session.changes);
+        } catch (const SaveError& error) {
+            throw MachineFailure("Cannot save the best scores to " + path + ": " + held.what() +
+                                 ", and " + error.what());
+        }
+        throw MachineFailure(std::string(held.what()) + "; the best scores are kept in " + kept +
+                             " and join the score file at the next save");
     } catch (const SaveError& error) {
         throw MachineFailure("Cannot save the best scores to " + path + ": " + error.what());
+    }
+    if (done.folderNotSynced) {
+        std::cerr << "skordavane: the best scores are saved to " << path
+                  << ", but the folder could not be synced: " << *done.folderNotSynced << "\n";
     }
 }
 

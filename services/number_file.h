@@ -5,18 +5,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/run_services.h"
+
 namespace sk {
 
 // The text of a file of numbers (the score file) up to `largest` bytes; nothing when there is no
 // file. Throws MachineFailure when it is not a plain file or cannot be read.
 std::optional<std::string> readNumberFile(const std::string& path, std::size_t largest);
 
-// Makes the text to save from the file's text at the moment of saving (nothing when there is no
-// file, or none that reads).
-using NumberFileUpdate = std::function<std::string(const std::optional<std::string>& present)>;
-
-// Replaces the file with the text `update` makes, as saveFile does; the present text is read up
-// to `largest` bytes. Throws MachineFailure.
-void updateNumberFile(const std::string& path, std::size_t largest, const NumberFileUpdate& update);
+// Replaces the file with the text `session` makes of the file's text at the moment of saving
+// (read up to `largest` bytes), as saveFile does. The changes of runs that could not have the
+// folder's lock, kept beside the file, join it first, and go once the new file is in place. A
+// run that cannot have the lock keeps its own there in turn, and says so (MachineFailure). A
+// folder that cannot be synced after the rename is a warning on standard error. Throws
+// MachineFailure.
+void updateNumberFile(const std::string& path, std::size_t largest, const ScoreSession& session);
 
 }  // namespace sk

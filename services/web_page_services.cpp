@@ -26,8 +26,8 @@ std::optional<std::string> PageServices::readScores(const std::string&, std::siz
 
 // The stored text is read and replaced in one turn of the browser: no other page saves between.
 void PageServices::updateScores(const std::string& name, std::size_t largest,
-                                const ScoreTextUpdate& update) {
-    webStoreScores(update(readScores(name, largest)).c_str());
+                                const ScoreSession& session) {
+    webStoreScores(session.joined(readScores(name, largest), session.changes).c_str());
 }
 
 }  // namespace sk

@@ -17,7 +17,7 @@ class PageServices final : public RunServices {
     void record(std::string_view) override {}
     std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
     void updateScores(const std::string& name, std::size_t largest,
-                      const ScoreTextUpdate& update) override;
+                      const ScoreSession& session) override;
     void finishRun(MachineTime) override {}
 };
 

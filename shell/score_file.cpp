@@ -37,6 +37,17 @@ void requireFolderOf(const std::string& fileName) {
                                 : "the folder " + folder.string() + " does not exist"));
 }
 
+// The scores of minigames 1 to 8 as the machine's list, and back.
+std::vector<float> listOf(const PerMinigame<float>& table) {
+    return {table.begin() + 1, table.end()};
+}
+
+PerMinigame<float> tableOf(const std::vector<float>& list) {
+    PerMinigame<float> table{};
+    std::copy(list.begin(), list.end(), table.begin() + 1);
+    return table;
+}
+
 }  // namespace
 
 // A missing file is a fresh installation: the game starts with eight zeros and creates the file
@@ -67,9 +78,11 @@ std::vector<float> mergedScores(const PerMinigame<float>& loaded, const PerMinig
 
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell) {
     if (shell.createScoreFolders) createFoldersFor(shell.scoreFileName);
-    machine.updateNumbers(shell.scoreFileName, kMinigameCount,
-                          [&](const std::optional<std::vector<float>>& present) {
-                              return mergedScores(shell.loadedScores, shared.highScores, present);
+    machine.updateNumbers(shell.scoreFileName, listOf(shell.loadedScores),
+                          listOf(shared.highScores),
+                          [](const std::vector<float>& loaded, const std::vector<float>& ours,
+                             const std::optional<std::vector<float>>& present) {
+                              return mergedScores(tableOf(loaded), tableOf(ours), present);
                           });
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -266,6 +267,36 @@ TEST_F(ScoreFile, TheCleanUpTakesOnlyWhatAKilledSaveLeftNotLookAlikes) {
     for (const char* name : players) EXPECT_EQ(readFile(folder + "/" + name), "the player's own\n");
 }
 
+TEST_F(ScoreFile, ScoresKeptBesideByRunsThatCouldNotSaveJoinAtTheNextSave) {
+    const std::string folder = folderOf(state.scoreFileName);
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    // Two runs that could not have the lock: one set a best of minigame 3, one reset the table.
+    // A kept file that does not read, and names that are not of the form, stay as they are.
+    const std::string kept[] = {folder + "/.SPSav.dat.skordavane-unsaved-41-aB3dE6",
+                                folder + "/.SPSav.dat.skordavane-unsaved-42-Zz09Aa"};
+    writeFile(kept[0], "1,2,3,4,5,6,7,8\r\n1,2,30,4,5,6,7,8\r\n");
+    writeFile(kept[1], "1,2,3,4,5,6,7,8\r\n0,0,0,0,0,0,0,0\r\n");
+    const std::map<std::string, std::string> left = {
+        {".SPSav.dat.skordavane-unsaved-43-Qq11Ww", "1,2,3\r\n"},
+        {".SPSav.dat.skordavane-unsaved-ABCDEF", "1,2,3,4,5,6,7,8\r\n9,9,9,9,9,9,9,9\r\n"},
+        {"SPSav.dat.skordavane-unsaved-44-ABCDEF", "1,2,3,4,5,6,7,8\r\n9,9,9,9,9,9,9,9\r\n"},
+    };
+    for (const auto& [name, text] : left) writeFile(folder + "/" + name, text);
+    load();
+    shared.highScores[8] = 80;
+    save();
+    // By the merge rule, as if those runs had saved: where two changed a score, the higher stays.
+    EXPECT_EQ(readFile(state.scoreFileName), "0,0,30,0,0,0,0,80\r\n");
+    auto names = namesIn(folder);
+    names.erase("SPSav.dat");
+    std::set<std::string> expected;
+    for (const auto& [name, text] : left) {
+        expected.insert(name);
+        EXPECT_EQ(readFile(folder + "/" + name), text);
+    }
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(ScoreFile, ASaveWaitsForAnotherProgramsSaveInTheFolder) {
     writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
     load();
@@ -397,6 +428,25 @@ TEST_F(ScoreFile, AFileSystemThatKeepsNoModesDoesNotFailTheSave) {
                   c.saved ? "7,7,7,7,7,7,7,7\r\n" : "1,2,3,4,5,6,7,8\r\n");
         EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), std::set<std::string>{"SPSav.dat"});
     }
+}
+
+int failingFolderSync(int) {
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(ScoreFile, AFolderThatCannotBeSyncedAfterTheRenameIsAWarningNotAFailedSave) {
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    load();
+    shared.highScores.fill(4);
+    useSaveCalls({systemSaveCalls().changeMode, failingFolderSync});
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(save());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    useSaveCalls(systemSaveCalls());
+    EXPECT_EQ(told, "skordavane: the best scores are saved to " + state.scoreFileName +
+                        ", but the folder could not be synced: Input/output error\n");
+    EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
 }
 
 TEST_F(ScoreFile, SpecialFilesInItsPlaceAreRefusedAtOnce) {

@@ -1,8 +1,11 @@
 // The program against what a careless user or an attacker gives it: outputs that name one file,
 // outputs that cannot be written, inputs that are not files, times beyond any run, stop signals
 // and kills at random moments, and two programs saving one score file at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -230,6 +233,47 @@ INSTANTIATE_TEST_SUITE_P(
                                "/SPSav.dat is not a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ScoreFileLimits, OnlyItsFirst65536BytesAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a sparse 4 GiB of NUL bytes",
+         [](const std::string& scores) {
+             writeFile(scores, "");
+             std::filesystem::resize_file(scores, 4ull << 30);
+         },
+         1, "SPSav.dat: no 8 numbers in its first 65536 bytes"},
+        {"eight numbers, then 20 MB of anything",
+         [](const std::string& scores) {
+             writeFile(scores, "1 2 3 4 5 6 7 8 " + std::string(20'000'000, 'x'));
+         },
+         0, ""},
+        {"an item of 20 MB",
+         [](const std::string& scores) { writeFile(scores, std::string(20'000'000, '7')); }, 1,
+         "SPSav.dat: no 8 numbers in its first 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        const Place place;
+        c.make(place.scores);
+        const auto size = std::filesystem::file_size(place.scores);
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) +
+                                          " --score-file " + quoted(place.scores));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_LT(run.errors.size(), 300u) << c.name;
+        // Left as it was, whatever it held; a file that loaded is saved at the quit.
+        if (c.exitCode != 0) {
+            EXPECT_EQ(std::filesystem::file_size(place.scores), size) << c.name;
+        }
+    }
+}
+
 struct BadScript {
     const char* name;
     std::string text;
@@ -416,6 +460,48 @@ TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
         EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
     }
     std::cout << killedBefore << " runs killed before their save, " << savedFirst << " after it\n";
+}
+
+TEST(ALockHeldByAStoppedProgram, KeepsTheScoresBesideAndTheNextSaveTakesThemIn) {
+    const Place place;
+    // Another program, stopped in the middle of its save (Ctrl+Z), holds the folder's lock.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int folder = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0) ::_exit(1);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    writeFile(place.keys, kResetAndQuit);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun held = runProgram("--headless --keys " + quoted(place.keys) +
+                                       " --score-file " + quoted(place.scores));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(held.exitCode, 1) << held.errors;
+    const std::string kept = place.at(".SPSav.dat.skordavane-unsaved-");
+    EXPECT_NE(held.errors.find("another program has held the lock on " + place.folder +
+                               " for 10 s; the best scores are kept in " + kept),
+              std::string::npos)
+        << held.errors;
+    EXPECT_NE(held.errors.find(" and join the score file at the next save"), std::string::npos);
+    EXPECT_EQ(readFile(place.scores), kOld);
+    std::string keptName;
+    for (const auto& name : place.names())
+        if (name.rfind(".SPSav.dat.skordavane-unsaved-", 0) == 0) keptName = name;
+    ASSERT_FALSE(keptName.empty());
+    EXPECT_EQ(readFile(place.at(keptName)), std::string("1,2,3,4,5,6,7,8\r\n") + kZeros);
+    // The other program goes on and ends; the next game's save takes the kept scores in.
+    ::kill(holder, SIGCONT);
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    writeFile(place.keys, std::string(kToTheMenu) + "4000 Esc\n");
+    const ProgramRun next = runProgram("--headless --keys " + quoted(place.keys) +
+                                       " --score-file " + quoted(place.scores));
+    EXPECT_EQ(next.exitCode, 0) << next.errors;
+    EXPECT_EQ(readFile(place.scores), kZeros);
+    EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
 }
 
 // A round of the second minigame at a level, untouched: the first bullet ends it with a best.
