@@ -27,9 +27,13 @@ for file in usr/games/skordavane usr/share/man/man6/skordavane.6.gz \
             usr/share/applications/skordavane.desktop \
             usr/share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
             usr/share/doc/skordavane/copyright usr/share/doc/skordavane/changelog.gz \
+            usr/share/doc/skordavane/README.md usr/share/doc/skordavane/docs/title.png \
             usr/share/icons/hicolor/48x48/apps/skordavane.png; do
   [ -s "$root/$file" ] || { echo "missing in the package: $file"; exit 1; }
 done
+# The manual page names the README where the package puts it.
+zcat "$root/usr/share/man/man6/skordavane.6.gz" | grep -qF /usr/share/doc/skordavane/README.md ||
+  { echo "the packaged manual page does not name /usr/share/doc/skordavane/README.md"; exit 1; }
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.skordavane.Skordavane.metainfo.xml"
 desktop-file-validate "$root/usr/share/applications/skordavane.desktop"
 # The Exec line names the installed program; here it is found under the unpacked root.
