@@ -33,8 +33,9 @@ int reportFailure(const std::exception& error) {
     return kExitFailure;
 }
 
-Play::Play(Machine& machine, const std::string& scoreFile, bool createFolders)
-    : machine_(machine), program_(machine, scoreFile, createFolders) {}
+Play::Play(Machine& machine, const std::string& scoreFile, bool createFolders,
+           RunObserver* observer)
+    : machine_(machine), program_(machine, scoreFile, createFolders, observer) {}
 
 GameEnd Play::run() {
     GameEnd end;
@@ -77,8 +78,9 @@ GameEnd Play::endAtOnce() {
     return {};
 }
 
-GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders) {
-    return Play(machine, scoreFile, createFolders).run();
+GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders,
+             RunObserver* observer) {
+    return Play(machine, scoreFile, createFolders, observer).run();
 }
 
 }  // namespace sk

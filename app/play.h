@@ -22,10 +22,11 @@ struct GameEnd {
 };
 
 // The game on `machine`, with the best scores in `scoreFile` (whose missing folders are made
-// when `createFolders`).
+// when `createFolders`), told to `observer` when there is one.
 class Play {
   public:
-    Play(Machine& machine, const std::string& scoreFile, bool createFolders);
+    Play(Machine& machine, const std::string& scoreFile, bool createFolders,
+         RunObserver* observer = nullptr);
 
     // Runs the game until it ends. A closed window (or a stop signal to it) saves the best
     // scores once, as a quit does; a switch-off saves nothing; a failing machine service shows
@@ -42,7 +43,8 @@ class Play {
 };
 
 // Runs the game on `machine` until it ends (Play::run).
-GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders);
+GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders,
+             RunObserver* observer = nullptr);
 
 // Tells the player on standard error what failed; returns the exit code for it.
 int reportFailure(const std::exception& error);

@@ -229,6 +229,14 @@ var Skordavane = {
     return copy;
   },
 
+  // The score text a quit would save now, from the game whenever the best scores change.
+  keepLatestScores(text) { this.latestScores = text; },
+
+  // The page hidden or closed: the latest best scores are stored, as a closed window saves them.
+  storeLatestScores() {
+    if (this.state === 'running' && this.latestScores) this.storeScores(this.latestScores);
+  },
+
   storeScores(text) {
     try { localStorage.setItem(scoreKey, text); } catch (e) { this.say('The best scores could not be stored in this browser.'); }
   },
@@ -270,6 +278,7 @@ var Skordavane = {
 
   gameEnded(exitCode, failure) {
     this.state = 'ended';
+    this.latestScores = null;
     this.exitCode = exitCode;
     this.failure = failure;
     if (this.afterEnd) {
@@ -434,6 +443,10 @@ function wirePage() {
     window.addEventListener(type, () => Skordavane.inputCame?.());
   }
   document.addEventListener('visibilitychange', () => Skordavane.inputCame?.());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') Skordavane.storeLatestScores();
+  });
+  window.addEventListener('pagehide', () => Skordavane.storeLatestScores());
   $('fullscreen').addEventListener('click', () => Skordavane.toggleFullscreen());
   $('screenshot').addEventListener('click', () => {
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', code: 'F12' }));

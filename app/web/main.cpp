@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/play.h"
+#include "app/web/latest_scores.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/web_host.h"
@@ -53,12 +54,13 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
         Speaker speaker;
         const SoundSettings sound{flatSpeaker ? SpeakerModel::Flat : SpeakerModel::Cone, volume};
         auto host = makeWebHost(speaker, sound);
-        PageServices services;
+        PageServices storage;
+        LatestScores services(storage, kScoreFile);
         MachineSetup setup;
         setup.clockSeconds = clockSeconds >= 0 ? clockSeconds : webLocalTimeOfDay();
         setup.services = &services;
         Machine machine(*host, speaker, std::move(setup));
-        end = play(machine, kScoreFile, false);
+        end = play(machine, kScoreFile, false, &services);
     }
     webGameEnded(end.exitCode, end.failure.c_str());
     return end.exitCode;

@@ -110,3 +110,35 @@ test('stored scores the game cannot read: the message, the damaged text, and a s
     await context.close();
   }
 });
+
+// A new best of minigame 2 (a survival time) in a game left running, as the page learnt it.
+async function newBest(page) {
+  await page.keyboard.press('n');
+  await page.keyboard.press('Enter');
+  await pause(1800);
+  await page.keyboard.press('Enter');
+  await pause(300);
+  await page.keyboard.press('ArrowDown');
+  await pause(100);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => /^0,[1-9]\d*,0,0,0,0,0,0\r\n$/.test(Skordavane.latestScores || ''),
+                             { timeout: 40000 });
+  return page.evaluate(() => Skordavane.latestScores);
+}
+
+for (const { how, leave } of [
+  { how: 'a reload', leave: (page) => page.reload() },
+  { how: 'the tab closed', leave: (page) => page.close() },
+]) {
+  test(`a new best outlives ${how} without a quit`, async () => {
+    const context = await used.browser.createBrowserContext();
+    const page = await openGame(context);
+    const best = await newBest(page);
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), scoreKey), null,
+                 'not stored while the game runs in sight');
+    await leave(page);
+    const next = await openGame(context);
+    assert.equal(await next.evaluate((key) => localStorage.getItem(key), scoreKey), best);
+    await context.close();
+  });
+}
