@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The board's bounds on verification, with a stand-in verifier that can be slow or greedy: a
 full queue answers 503 and recovers, a replay past its wall time or memory is stopped and
-refused, a verifier that breaks is the board's failure (500), and none of them stores anything.
+refused, a verifier that breaks is the board's failure (500), and none of them stores anything;
+silent connections hold the board's threads only until their read time-out.
 Usage: limits_test.py BOARD_PROGRAM FAKE_VERIFIER
 """
+import socket
 import sys
 import threading
 import time
@@ -62,9 +64,22 @@ def main(program, fake):
         failures.append(f"/healthz after all that: {status} {health}")
     if board.stop() != 0:
         failures.append("the board did not end cleanly on SIGTERM")
+
+    # Silent connections hold the board's few threads only until their read time-out.
+    few = harness.Board(program, database, fake, "--connections", "2", "--read-timeout",
+                        "1").start()
+    silent = [socket.create_connection(("127.0.0.1", few.port)) for _ in range(4)]
+    started = time.monotonic()
+    status, _, _ = few.request("GET", "/healthz", timeout=30)
+    waited = time.monotonic() - started
+    if status != 200 or not 0.5 < waited < 10:
+        failures.append(f"behind silent connections: {status} after {waited:.1f} s")
+    for connection in silent:
+        connection.close()
+    few.stop()
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{10 - len(failures)} passed, {len(failures)} failed")
+    print(f"{11 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
