@@ -1,6 +1,7 @@
 #include "board/verifier.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -162,9 +163,15 @@ Verdict Verifier::verdictFrom(const ChildResult& child) const {
     switch (child.end) {
         case End::NotStarted:
             return refused(Verdict::Kind::VerifierFailed, "the verifier could not be started");
-        case End::TimedOut:
         case End::Signalled:
-            // A replay stopped by its time or memory limit: a run too costly to prove.
+            // Only the limits end a replay by a signal: processor time (SIGXCPU, then SIGKILL)
+            // and memory (an allocation that fails aborts). Any other is the verifier's fault.
+            if (child.code != SIGXCPU && child.code != SIGKILL && child.code != SIGABRT) {
+                return refused(Verdict::Kind::VerifierFailed,
+                               "the verifier died of signal " + std::to_string(child.code));
+            }
+            [[fallthrough]];
+        case End::TimedOut:
             return refused(Verdict::Kind::TooLong,
                            "the run takes more than the board's limits to replay");
         case End::TooMuchOutput:

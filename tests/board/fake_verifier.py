@@ -8,10 +8,12 @@ the run's text, so that a test can ask for a slow, greedy or failing verificatio
   fake-memory MB                    take that much memory first
   fake-exit CODE MESSAGE            end with that exit code and message on standard error
   fake-machine-ms MS                the run's length in machine time
+  fake-crash                        die of a segmentation fault
 A stand-in that runs out of memory aborts, as a C++ program does.
 """
 import json
 import os
+import signal
 import sys
 import time
 
@@ -34,6 +36,8 @@ for line in open(args[1], encoding="utf-8"):
     elif words[0] == "fake-exit":
         print(" ".join(words[2:]), file=sys.stderr)
         sys.exit(int(words[1]))
+    elif words[0] == "fake-crash":
+        os.kill(os.getpid(), signal.SIGSEGV)
     elif words[0] == "fake-machine-ms":
         machine_ms = int(words[1])
     elif words[0] == "fake-round":

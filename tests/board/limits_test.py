@@ -55,6 +55,8 @@ def main(program, fake):
            400, "more than the board's limits")
     expect("a verifier that fails", board.submit("Broken", "fake-exit 70 broken\n"), 500,
            "could not verify")
+    expect("a verifier that crashes", board.submit("Broken", "fake-crash\n"), 500,
+           "could not verify")
     expect("longer than six hours", board.submit(
         "Long", "fake-round 1 1 5\nfake-machine-ms 21600001\n"), 400, "longer than the board takes")
     if count("entries") != stored:
@@ -79,7 +81,7 @@ def main(program, fake):
     few.stop()
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{11 - len(failures)} passed, {len(failures)} failed")
+    print(f"{12 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
