@@ -232,6 +232,16 @@ var Skordavane = {
   // The score text a quit would save now, from the game whenever the best scores change.
   keepLatestScores(text) { this.latestScores = text; },
 
+  // The game's key recording, a key script, since the game started.
+  recording: '',
+  recorded(lines) { this.recording += lines; },
+
+  // The machine times (ms) at which the browser tests want the screen of a game played here
+  // (window.skordavaneScreensAt, set before the page loads), and the screens taken then.
+  screensWanted() { return window.skordavaneScreensAt || []; },
+  screens: [],
+  screenAt(ms, mode, width, height, indices) { this.screens.push({ ms, mode, width, height, indices }); },
+
   // The page hidden or closed: the latest best scores are stored, as a closed window saves them.
   storeLatestScores() {
     if (this.state === 'running' && this.latestScores) this.storeScores(this.latestScores);
@@ -344,6 +354,8 @@ var Skordavane = {
 
   start() {
     this.notice(null);
+    this.recording = '';
+    this.screens = [];
     this.state = 'running';
     this.switchOff = false;
     $('screen').focus();

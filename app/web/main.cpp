@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/play.h"
-#include "app/web/latest_scores.h"
+#include "app/web/page_run.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/web_host.h"
@@ -55,7 +55,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
         const SoundSettings sound{flatSpeaker ? SpeakerModel::Flat : SpeakerModel::Cone, volume};
         auto host = makeWebHost(speaker, sound);
         PageServices storage;
-        LatestScores services(storage, kScoreFile);
+        PageRun services(storage, kScoreFile);
         MachineSetup setup;
         setup.clockSeconds = clockSeconds >= 0 ? clockSeconds : webLocalTimeOfDay();
         setup.services = &services;

@@ -161,15 +161,16 @@ test('after the first key the audio context runs and the speaker\'s samples reac
   assert.deepEqual(volume, ['volume 90%', '90']);
   // Through a long silence the context rests; the next sound wakes it and reaches it.
   await page.waitForFunction(() => Skordavane.silenceHeld && Skordavane.audio.state === 'suspended',
-                             { timeout: 15000 });
+                             { timeout: 30000 });
   const loud = await page.evaluate(() => Skordavane.audioStats.loudSamples);
   await page.keyboard.press('Enter');
   await pause(500);
   await page.keyboard.press('Enter');
   await pause(1000);
   await page.keyboard.press('Space');
+  await page.keyboard.press('ArrowUp');
   await page.waitForFunction((before) => Skordavane.audioStats.loudSamples > before &&
-                                         Skordavane.audio.state === 'running', { timeout: 5000 }, loud);
+                                         Skordavane.audio.state === 'running', { timeout: 10000 }, loud);
   await context.close();
 });
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/run_services.h"
 #include "state/minigame_count.h"
@@ -12,19 +14,22 @@
 
 namespace sk {
 
-// The score file's text as a quit would save it at this moment, handed to the page whenever the
-// best scores change (a new best, r), so that the page stores it when it is hidden or closed
-// without calling into the game, which is halted then. The run's services are `storage`'s.
-class LatestScores final : public RunObserver, public RunServices {
+// What the page learns of a game played in it, beside the storage's services (`storage`):
+// - the score file's text as a quit would save it at this moment, whenever the best scores change
+//   (a new best, r), so that the page stores it when it is hidden or closed without calling into
+//   the game, which is halted then;
+// - the run's key recording, as a key script;
+// - the screen at the machine times the page asks for at the start (its browser tests compare
+//   them with the native program's screenshots of the recorded keys).
+class PageRun final : public RunObserver, public RunServices {
   public:
-    LatestScores(RunServices& storage, std::string scoreFile)
-        : storage_(storage), scoreFile_(std::move(scoreFile)) {}
+    PageRun(RunServices& storage, std::string scoreFile);
 
     void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) override;
     void roundPlayed(const RoundRecord&) override {}
 
     void timePassed(const HostView& view) override;
-    void record(std::string_view lines) override { storage_.record(lines); }
+    void record(std::string_view lines) override;
     std::optional<std::string> readScores(const std::string& name, std::size_t largest) override {
         return storage_.readScores(name, largest);
     }
@@ -35,13 +40,15 @@ class LatestScores final : public RunObserver, public RunServices {
     void finishRun(MachineTime now) override { storage_.finishRun(now); }
 
   private:
-    void handOver();
+    void handOverScores();
 
     RunServices& storage_;
     std::string scoreFile_;
     const PerMinigame<float>* best_ = nullptr;  // the game's own, from its start
     PerMinigame<float> loaded_{};
     PerMinigame<float> handed_{};
+    std::vector<std::int64_t> screensAt_;  // machine milliseconds, in order
+    std::size_t nextScreen_ = 0;
 };
 
 }  // namespace sk

@@ -1,0 +1,77 @@
+#include "app/web/page_run.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+#include "platform/failure.h"
+#include "platform/number_text.h"
+#include "shell/score_file.h"
+
+// What the page does for the game (page.js).
+EM_JS(void, webLatestScores, (const char* text),
+      { Skordavane.keepLatestScores(UTF8ToString(text)); });
+EM_JS(void, webRecorded, (const char* lines), { Skordavane.recorded(UTF8ToString(lines)); });
+// How many machine times the page wants the screen at; they go to `times`, up to `room`.
+EM_JS(int, webScreensWanted, (double* times, int room), {
+    const wanted = Skordavane.screensWanted();
+    for (let i = 0; i < Math.min(room, wanted.length); ++i) HEAPF64[(times >> 3) + i] = wanted[i];
+    return wanted.length;
+});
+EM_JS(void, webScreenAt, (double ms, int mode, int width, int height, const std::uint8_t* pixels), {
+    Skordavane.screenAt(ms, mode, width, height, HEAPU8.slice(pixels, pixels + width * height));
+});
+
+namespace sk {
+
+namespace {
+
+int modeNumber(ScreenMode mode) {
+    return mode == ScreenMode::Mode12 ? 12 : mode == ScreenMode::Mode13 ? 13 : 0;
+}
+
+}  // namespace
+
+PageRun::PageRun(RunServices& storage, std::string scoreFile)
+    : storage_(storage), scoreFile_(std::move(scoreFile)) {
+    std::vector<double> wanted(static_cast<std::size_t>(webScreensWanted(nullptr, 0)));
+    webScreensWanted(wanted.data(), static_cast<int>(wanted.size()));
+    for (const double ms : wanted) screensAt_.push_back(static_cast<std::int64_t>(ms));
+    std::sort(screensAt_.begin(), screensAt_.end());
+}
+
+void PageRun::gameBegan(bool, const PerMinigame<float>& bestScores) {
+    best_ = &bestScores;
+    loaded_ = handed_ = bestScores;
+}
+
+void PageRun::timePassed(const HostView& view) {
+    storage_.timePassed(view);
+    while (nextScreen_ < screensAt_.size() && screensAt_[nextScreen_] * kMillisecond <= view.now) {
+        const Screen& screen = view.screen();
+        webScreenAt(static_cast<double>(screensAt_[nextScreen_++]), modeNumber(screen.mode()),
+                    screen.width(), screen.height(), screen.pixels().data());
+    }
+    if (best_ && *best_ != handed_) handOverScores();
+}
+
+void PageRun::record(std::string_view lines) {
+    storage_.record(lines);
+    webRecorded(std::string(lines).c_str());
+}
+
+// Merged with what is stored now, as the save at a quit merges.
+void PageRun::handOverScores() {
+    handed_ = *best_;
+    std::optional<std::vector<float>> present;
+    try {
+        if (const auto text = storage_.readScores(scoreFile_, kNumberTextLimit + 1))
+            present = numbersInText(*text, scoreFile_, kMinigameCount);
+    } catch (const MachineFailure&) {
+        // Nothing stored that reads: ours replace it, as at a quit.
+    }
+    webLatestScores(numbersLine(mergedScores(loaded_, handed_, present)).c_str());
+}
+
+}  // namespace sk
