@@ -44,19 +44,24 @@ class BoardStore::Lease {
   public:
     explicit Lease(BoardStore& store) : store_(store) {
         {
-            std::lock_guard lock(store_.mutex_);
+            std::unique_lock lock(store_.mutex_);
+            store_.returned_.wait(lock, [&] { return store_.leased_ < store_.maxConnections_; });
+            ++store_.leased_;
             if (!store_.idle_.empty()) {
                 connection_ = std::move(store_.idle_.back());
                 store_.idle_.pop_back();
             }
         }
-        if (!connection_) connection_ = store_.connect_();
+        if (!connection_) {
+            try {
+                connection_ = store_.connect_();
+            } catch (...) {
+                giveBack();
+                throw;
+            }
+        }
     }
-    ~Lease() {
-        if (!healthy_) return;
-        std::lock_guard lock(store_.mutex_);
-        store_.idle_.push_back(std::move(connection_));
-    }
+    ~Lease() { giveBack(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
@@ -90,12 +95,22 @@ class BoardStore::Lease {
     }
 
   private:
+    void giveBack() {
+        {
+            std::lock_guard lock(store_.mutex_);
+            --store_.leased_;
+            if (healthy_ && connection_) store_.idle_.push_back(std::move(connection_));
+        }
+        store_.returned_.notify_one();
+    }
+
     BoardStore& store_;
     std::unique_ptr<SqlConnection> connection_;
     bool healthy_ = true;
 };
 
-BoardStore::BoardStore(ConnectionFactory connect) : connect_(std::move(connect)) {
+BoardStore::BoardStore(ConnectionFactory connect, std::size_t maxConnections)
+    : connect_(std::move(connect)), maxConnections_(maxConnections) {
     Lease lease(*this);
     lease.inTransaction([&](SqlConnection& connection) {
         migrate(connection);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,8 +52,9 @@ class BoardStore {
     using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
     // Connects once and brings the schema up to date (throws when the database is of a newer
-    // board than this one).
-    explicit BoardStore(ConnectionFactory connect);
+    // board than this one). At most `maxConnections` are open at once: several boards share a
+    // PostgreSQL server's connections.
+    explicit BoardStore(ConnectionFactory connect, std::size_t maxConnections = 16);
 
     // Stores the run and all its entries in one transaction, or nothing of them.
     Stored store(const Submission& submission);
@@ -69,7 +72,10 @@ class BoardStore {
     void migrate(SqlConnection& connection);
 
     ConnectionFactory connect_;
+    std::size_t maxConnections_;
     std::mutex mutex_;
+    std::condition_variable returned_;
+    std::size_t leased_ = 0;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "board/sqlite_connection.h"
 
@@ -71,6 +73,25 @@ TEST(BoardStore, AFailedStoreLeavesNothingOfTheRun) {
     EXPECT_EQ(store.entryCount(), 0);
     EXPECT_EQ(store.runText("a"), std::nullopt);
     EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})), Stored::New);
+}
+
+TEST(BoardStore, OpensNoMoreConnectionsThanItMayHowManyEverAskAtOnce) {
+    std::string path = freshDatabase();
+    std::atomic<int> opened = 0;
+    BoardStore store(
+        [&] {
+            ++opened;
+            return std::make_unique<SqliteConnection>(path);
+        },
+        2);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 8; ++i) {
+        askers.emplace_back([&] {
+            for (int j = 0; j < 20; ++j) store.board(1, 1, 10);
+        });
+    }
+    for (std::thread& asker : askers) asker.join();
+    EXPECT_LE(opened, 2);
 }
 
 TEST(BoardStore, MigratesOnceAndRefusesADatabaseOfANewerBoard) {
