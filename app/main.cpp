@@ -17,7 +17,7 @@
 #include "platform/host/sdl_host.h"
 #include "platform/host/shared/stop_signals.h"
 #include "platform/machine.h"
-#include "services/output_file.h"
+#include "services/file_services.h"
 #include "services/run_plan.h"
 #include "services/screenshot_png.h"
 #include "shell/program.h"
@@ -78,6 +78,12 @@ void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
     }
 }
 
+// A run whose output beside the game failed on the way ends with exit code 1, however the game
+// itself ended.
+int exitCodeOf(const GameEnd& end, const FileServices& services) {
+    return end.exitCode == kExitNormal && services.sideOutputFailed() ? kExitFailure : end.exitCode;
+}
+
 // A run without a window; the settings file is the window's, not read here.
 int runHeadless(RunPlan plan, const ScorePlace& scores) {
     Speaker speaker;
@@ -85,7 +91,7 @@ int runHeadless(RunPlan plan, const ScorePlace& scores) {
     HeadlessHost host([&signals] { return signals->take(); });
     signals.emplace();
     FileRunMachine run(host, speaker, std::move(plan), writePngScreenshot);
-    return play(run.machine, scores.path, scores.createFolders).exitCode;
+    return exitCodeOf(play(run.machine, scores.path, scores.createFolders), run.services);
 }
 
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
@@ -102,12 +108,13 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     WindowState state;
     GameEnd end;
     Play* game = nullptr;
+    const FileServices* services = nullptr;
     // The display lost: the game ends there and then, keeping what a closed window keeps.
     window.lastWords = [&] {
         const GameEnd lastEnd = game ? game->endAtOnce() : end;
         if (!lastEnd.switchedOff)
             saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
-        return lastEnd.exitCode;
+        return services ? exitCodeOf(lastEnd, *services) : lastEnd.exitCode;
     };
     // Outlives the window's own watch: a stop signal that comes once the game has ended, while
     // the program finishes, has nothing left to stop and must not kill it half way.
@@ -118,8 +125,11 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
         FileRunMachine run(*host, speaker, std::move(plan), writePngScreenshot);
         Play running(run.machine, scores.path, scores.createFolders);
         game = &running;
+        services = &run.services;
         end = running.run();
+        end.exitCode = exitCodeOf(end, run.services);
         game = nullptr;
+        services = nullptr;
     }
     if (!end.switchedOff) saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
     return end.exitCode;
@@ -130,8 +140,6 @@ int run(const Options& options, RunPlan plan, const ScorePlace& scores, const Us
         if (options.headless) return runHeadless(std::move(plan), scores);
         return runWindowed(options, std::move(plan), scores, dirs);
     } catch (const NoDisplay& error) {
-        return reportFailure(error);
-    } catch (const OutputError& error) {
         return reportFailure(error);
     } catch (const std::runtime_error& error) {
         // An output that cannot be created is a usage error found before the run starts.

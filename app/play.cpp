@@ -54,7 +54,6 @@ GameEnd Play::run() {
             return failed(error);
         }
     } catch (const std::exception& error) {
-        // Something the run writes (a screenshot, the sound, the recording) could not be written.
         return failed(error);
     }
     try {

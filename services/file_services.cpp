@@ -20,17 +20,31 @@ FileServices::FileServices(Speaker& speaker, RunFiles files, ScreenshotWriter wr
 void FileServices::timePassed(const HostView& view) {
     const auto& shots = files_.screenshots;
     while (nextScreenshot_ < shots.size() &&
-           shots[nextScreenshot_].millisecond * kMillisecond <= view.now)
-        writeScreenshot_(view.screen(), shots[nextScreenshot_++].path);
+           shots[nextScreenshot_].millisecond * kMillisecond <= view.now) {
+        try {
+            writeScreenshot_(view.screen(), shots[nextScreenshot_++].path);
+        } catch (const std::runtime_error& failure) {
+            stopped(failure);
+        }
+    }
     if (files_.stopAtMillisecond && view.now >= *files_.stopAtMillisecond * kMillisecond)
         throw PowerOff{};
-    sound_.catchUp(view.now);
+    try {
+        sound_.catchUp(view.now);
+    } catch (const OutputError& failure) {
+        stopped(failure);
+    }
 }
 
 void FileServices::record(std::string_view lines) {
     if (!recording_) return;
-    recording_->write(lines);
-    recording_->flush();
+    try {
+        recording_->write(lines);
+        recording_->flush();
+    } catch (const OutputError& failure) {
+        recording_.reset();
+        stopped(failure);
+    }
 }
 
 std::optional<std::string> FileServices::readScores(const std::string& name, std::size_t largest) {
@@ -43,11 +57,20 @@ void FileServices::updateScores(const std::string& name, std::size_t largest,
 }
 
 void FileServices::finishRun(MachineTime now) {
-    sound_.finish(now);
+    try {
+        sound_.finish(now);
+    } catch (const OutputError& failure) {
+        stopped(failure);
+    }
     for (; nextScreenshot_ < files_.screenshots.size(); ++nextScreenshot_) {
         std::cerr << "skordavane: no screenshot " << files_.screenshots[nextScreenshot_].path
                   << ": the run ended at machine time " << now / kMillisecond << " ms\n";
     }
+}
+
+void FileServices::stopped(const std::exception& failure) {
+    std::cerr << "skordavane: " << failure.what() << "\n";
+    sideOutputFailed_ = true;
 }
 
 }  // namespace sk

@@ -36,7 +36,9 @@ struct RunFiles {
 };
 
 // The run's services as files: the screenshots, the sound and the recording where RunFiles
-// says, and the score file at the path the game names.
+// says, and the score file at the path the game names. An output beside the game that cannot be
+// written on the way (a full disk) stops there, saying why on standard error at once, and the
+// game goes on: the run is to end with exit code 1 (sideOutputFailed).
 class FileServices final : public RunServices {
   public:
     // Creates the sound's and the recording's files; throws std::runtime_error when one cannot
@@ -51,12 +53,19 @@ class FileServices final : public RunServices {
     // Completes the sound, and names the screenshots the run ended before.
     void finishRun(MachineTime now) override;
 
+    // Whether an output beside the game (the recording, the sound, a screenshot) failed.
+    bool sideOutputFailed() const { return sideOutputFailed_; }
+
   private:
     RunFiles files_;
     ScreenshotWriter writeScreenshot_;
     std::size_t nextScreenshot_ = 0;
     RunOutputs sound_;
     std::optional<OutputFile> recording_;
+    bool sideOutputFailed_ = false;
+
+    // Tells the player that an output stopped, and why.
+    void stopped(const std::exception& failure);
 };
 
 }  // namespace sk

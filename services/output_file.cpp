@@ -57,15 +57,21 @@ void OutputFile::flush() {
             fail(error);
         }
         done += static_cast<std::size_t>(wrote);
+        written_ += static_cast<std::uint64_t>(wrote);
     }
     pending_.clear();
 }
 
 void OutputFile::writeAt(std::uint64_t offset, std::string_view bytes) {
     flush();
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
-        static_cast<ssize_t>(bytes.size()))
-        fail(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(offset + done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) fail(errno);
+        done += static_cast<std::size_t>(wrote);
+    }
 }
 
 void OutputFile::close() {

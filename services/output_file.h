@@ -7,8 +7,9 @@
 
 namespace sk {
 
-// Something the run writes could not be written (a full disk, a broken pipe): the run ends with
-// exit code 1 and the system's reason.
+// Something the run writes beside the game could not be written (a full disk, a broken pipe):
+// that output stops with the system's reason, the game goes on, and the run ends with exit
+// code 1.
 class OutputError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -40,6 +41,8 @@ class OutputFile {
     void close();
 
     const std::string& path() const { return path_; }
+    // How many bytes of the file have been written from its start, the part that failed not.
+    std::uint64_t written() const { return written_; }
 
   private:
     [[noreturn]] void fail(int error) const;
@@ -47,6 +50,7 @@ class OutputFile {
     std::string path_;
     int fd_ = -1;
     std::string pending_;
+    std::uint64_t written_ = 0;
 };
 
 }  // namespace sk

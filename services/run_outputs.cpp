@@ -12,20 +12,38 @@ RunOutputs::RunOutputs(Speaker& speaker, const std::optional<std::string>& audio
 }
 
 RunOutputs::~RunOutputs() {
-    if (synth_) speaker_.removeListener(synth_.get());
+    stop();
 }
 
 void RunOutputs::catchUp(MachineTime now) {
     if (!synth_) return;
     buffer_.clear();
     synth_->renderUntil(now, buffer_);
-    wav_->append(buffer_);
+    try {
+        wav_->append(buffer_);
+    } catch (const OutputError&) {
+        stop();
+        throw;
+    }
 }
 
 void RunOutputs::finish(MachineTime now) {
     if (!synth_) return;
     catchUp(std::max(now, speaker_.busyUntil()));
-    wav_->close();
+    try {
+        wav_->close();
+    } catch (const OutputError&) {
+        stop();
+        throw;
+    }
+    stop();
+}
+
+void RunOutputs::stop() {
+    if (!synth_) return;
+    speaker_.removeListener(synth_.get());
+    synth_.reset();
+    wav_.reset();
 }
 
 }  // namespace sk

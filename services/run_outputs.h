@@ -21,11 +21,16 @@ class RunOutputs {
     ~RunOutputs();
 
     // Writes the sound up to `now` (called now and then, so the file grows as the run goes).
+    // Throws OutputError when it cannot be written: the sound stops there, and the file is left
+    // as far as it was written.
     void catchUp(MachineTime now);
-    // Writes the rest of the sound and completes the file.
+    // Writes the rest of the sound and completes the file; throws OutputError as catchUp does.
     void finish(MachineTime now);
 
   private:
+    // No more sound goes to the file.
+    void stop();
+
     Speaker& speaker_;
     std::unique_ptr<ToneSynth> synth_;
     std::unique_ptr<WavFile> wav_;

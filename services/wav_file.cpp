@@ -64,7 +64,12 @@ void WavFile::append(const std::vector<std::int16_t>& samples) {
         putLe(reinterpret_cast<std::uint8_t*>(&bytes[i * kBytesPerSample]),
               static_cast<std::uint16_t>(samples[i]), kBytesPerSample);
     }
-    file_->write(bytes);
+    try {
+        file_->write(bytes);
+    } catch (const OutputError&) {
+        endAsWritten();
+        throw;
+    }
     samplesWritten_ += static_cast<std::uint32_t>(fitting);
     if (fitting == samples.size()) return;
     // Full: the header is made true, and nothing more goes in.
@@ -78,6 +83,12 @@ void WavFile::append(const std::vector<std::int16_t>& samples) {
 
 void WavFile::close() {
     if (!file_) return;
+    try {
+        file_->flush();
+    } catch (const OutputError&) {
+        endAsWritten();
+        throw;
+    }
     // Closed once, whether or not it can be completed.
     struct Done {
         std::optional<OutputFile>& file;
@@ -85,6 +96,19 @@ void WavFile::close() {
     } done{file_};
     file_->writeAt(0, bytesOf(header(sampleRate_, samplesWritten_)));
     file_->close();
+}
+
+void WavFile::endAsWritten() {
+    const std::uint64_t written = file_->written();
+    const std::uint64_t held =
+        written > kHeaderBytes ? (written - kHeaderBytes) / kBytesPerSample : 0;
+    samplesWritten_ = static_cast<std::uint32_t>(held);
+    try {
+        file_->writeAt(0, bytesOf(header(sampleRate_, samplesWritten_)));
+    } catch (const OutputError&) {
+        // The file stays as far as it was written.
+    }
+    file_.reset();
 }
 
 }  // namespace sk

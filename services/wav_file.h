@@ -25,12 +25,16 @@ class WavFile {
     WavFile& operator=(const WavFile&) = delete;
 
     // Throws OutputError when the samples cannot be written, and when the file is full: then
-    // what fits has been written, and nothing more is.
+    // what fits has been written, and nothing more is. Either way the header is made true for
+    // the samples the file holds, if it can be, and the file is closed.
     void append(const std::vector<std::int16_t>& samples);
     // Writes the final header; throws OutputError when the file cannot be completed.
     void close();
 
   private:
+    // A write failed: the header told the samples that reached the file, and the file closed.
+    void endAsWritten();
+
     std::optional<OutputFile> file_;
     std::string path_;
     int sampleRate_;

@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kOld = "1 2 3 4 5 6 7 8\n";
 constexpr const char* kToTheMenu = "100 n\n+50 Enter\n3000 Enter\n";
+// A quit on the menu after the reset: the save writes eight zeros.
+constexpr const char* kResetAndQuit = "100 n\n+50 Enter\n3000 Enter\n4000 r\n4200 Esc\n";
+constexpr const char* kZeros = "0,0,0,0,0,0,0,0\r\n";
 
 // A folder of its own holding a score file and a key script, both in known states.
 struct Place {
@@ -163,19 +166,28 @@ TEST(OutputsOnADevice, MayShareIt) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
-TEST(OutputsThatCannotBeWritten, EndTheRunWithTheSystemsReason) {
-    const char* cases[] = {"--record /dev/full", "--audio-out /dev/full",
-                           "--screenshot 500:/dev/full"};
-    for (const char* output : cases) {
+TEST(OutputsThatCannotBeWritten, StopWithTheSystemsReasonWhileTheGameGoesOn) {
+    // The game's own end, without any output: the reset, saved at the quit.
+    const Place alone;
+    writeFile(alone.keys, kResetAndQuit);
+    const std::string arguments = "--headless --keys ";
+    ASSERT_EQ(runProgram(arguments + quoted(alone.keys) + " --score-file " + quoted(alone.scores))
+                  .exitCode,
+              0);
+    const std::string saved = readFile(alone.scores);
+    ASSERT_EQ(saved, kZeros);
+    const std::string message = "skordavane: cannot write /dev/full: No space left on device\n";
+    for (const char* output :
+         {"--record /dev/full", "--audio-out /dev/full", "--screenshot 500:/dev/full"}) {
         const Place place;
-        const ProgramRun run = runProgram("--headless --stop-at 3000 --keys " + quoted(place.keys) +
-                                          " --score-file " + quoted(place.scores) + " " + output);
+        writeFile(place.keys, kResetAndQuit);
+        const ProgramRun run = runProgram(arguments + quoted(place.keys) + " --score-file " +
+                                          quoted(place.scores) + " " + output);
         EXPECT_EQ(run.exitCode, 1) << output << "\n" << run.errors;
-        EXPECT_NE(run.errors.find("cannot write /dev/full: No space left on device"),
-                  std::string::npos)
-            << output << "\n"
-            << run.errors;
-        EXPECT_EQ(readFile(place.scores), kOld);
+        // Said once, when it happened; the game went on to its quit and saved as it would have.
+        EXPECT_EQ(run.errors, message) << output;
+        EXPECT_EQ(readFile(place.scores), saved) << output;
+        EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"})) << output;
     }
 }
 
@@ -416,10 +428,6 @@ TEST(StopSignals, AHangUpIgnoredWhenTheProgramStartsStaysIgnored) {
     EXPECT_EQ(readFile(place.scores), "0,0,0,0,0,0,0,0\r\n");
     EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
 }
-
-// A quit on the menu after the reset: the save writes eight zeros.
-constexpr const char* kResetAndQuit = "100 n\n+50 Enter\n3000 Enter\n4000 r\n4200 Esc\n";
-constexpr const char* kZeros = "0,0,0,0,0,0,0,0\r\n";
 
 TEST(KilledDuringTheSave, TheFileHoldsTheOldScoresOrTheNewNeverLess) {
     std::mt19937 random(1313);

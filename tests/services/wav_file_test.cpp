@@ -1,7 +1,11 @@
 #include "services/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -155,6 +159,35 @@ TEST(WavFile, AFullFileKeepsWhatFitsWithATrueHeaderAndSaysUpToWhen) {
                                : "")
             << c.name;
     }
+}
+
+TEST(WavFile, AFileThatCannotTakeMoreIsLeftWithAHeaderTrueForWhatItHolds) {
+    const std::string path = test::temporaryPath("cut.wav");
+    // A limit on the file's size (an odd one, mid-sample) cuts the sound off part of the way.
+    constexpr rlim_t kLimit = 44 + 2 * 1000 + 1;
+    const std::vector<std::int16_t> samples(40'000, 7);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WavFile wav(path, 48000);
+        try {
+            wav.append(samples);
+        } catch (const OutputError& error) {
+            ::_exit(std::string(error.what()) == "cannot write " + path + ": File too large" ? 0
+                                                                                             : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Bytes file = readFile(path);
+    ASSERT_EQ(file.size(), kLimit);
+    file.pop_back();  // the half sample beyond the data
+    expectWav(file, 48000, std::vector<std::int16_t>(1000, 7));
 }
 
 }  // namespace

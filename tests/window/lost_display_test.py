@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from player_files import OLD, ZEROS, PlayerFiles, problems_with_files
+from player_files import (OLD, ZEROS, PlayerFiles, outcome, problems_with_files,
+                          skip_without)
 
 SKIP = 77
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Enter\n9000 Esc\n"
@@ -66,10 +67,8 @@ def main():
     if len(sys.argv) != 2:
         print("usage: lost_display_test.py SKORDAVANE_BINARY", file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xwininfo", "xdpyinfo"):
-        if subprocess.run(["which", tool], capture_output=True).returncode != 0:
-            print("skipped: %s is not installed" % tool)
-            return SKIP
+    if skip_without("Xvfb", "xwininfo", "xdpyinfo"):
+        return SKIP
     failures = []
     for name, read_only, code_expected, message, expected in CASES:
         with tempfile.TemporaryDirectory() as workdir:
@@ -82,9 +81,7 @@ def main():
         if "X connection" in errors or "terminate" in errors:
             failures.append("%s: the display library ended the game: %s" % (name, errors.strip()))
         failures += problems_with_files(name, content, expected, kept, left)
-    for failure in failures:
-        print("FAILED: " + failure)
-    return 1 if failures else 0
+    return outcome(failures)
 
 
 if __name__ == "__main__":

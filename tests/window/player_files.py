@@ -37,9 +37,11 @@ class PlayerFiles:
         if display:
             self.environment["DISPLAY"] = display
 
-    def start(self, binary, **popen):
-        """Starts the game and returns it with the moment its window appeared."""
-        game = subprocess.Popen([binary, "--keys", self.keys, "--score-file", self.scores],
+    def start(self, binary, extra=(), **popen):
+        """Starts the game, with `extra` arguments, and returns it with the moment its window
+        appeared."""
+        game = subprocess.Popen([binary, "--keys", self.keys, "--score-file", self.scores,
+                                 *extra],
                                 cwd=self.workdir, stderr=subprocess.PIPE, env=self.environment,
                                 **popen)
         deadline = time.monotonic() + 20
@@ -76,3 +78,19 @@ def problems_with_files(name, content, expected, kept, left):
     if left != ["SPSav.dat", "skordavane.conf"]:
         problems.append("%s: the folders hold %r" % (name, left))
     return problems
+
+
+def skip_without(*tools):
+    """Whether a tool the test needs is missing (it says which); the test then exits with 77."""
+    for tool in tools:
+        if subprocess.run(["which", tool], capture_output=True).returncode != 0:
+            print("skipped: %s is not installed" % tool)
+            return True
+    return False
+
+
+def outcome(failures):
+    """Prints the failures and returns the test's exit code."""
+    for failure in failures:
+        print("FAILED: " + failure)
+    return 1 if failures else 0

@@ -13,12 +13,12 @@ as it was (nothing changed while playing), and nothing else left in either folde
 
 import random
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-from player_files import OLD, ZEROS, PlayerFiles, problems_with_files
+from player_files import (OLD, ZEROS, PlayerFiles, outcome, problems_with_files,
+                          skip_without)
 
 SKIP = 77
 SEED = 20261223
@@ -59,8 +59,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: stop_signal_test.py SKORDAVANE_BINARY", file=sys.stderr)
         return 2
-    if subprocess.run(["which", "xwininfo"], capture_output=True).returncode != 0:
-        print("skipped: xwininfo is not installed")
+    if skip_without("xwininfo"):
         return SKIP
     rng = random.Random(SEED)
     failures = []
@@ -77,9 +76,7 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         result = run_case(sys.argv[1], workdir, 0.5, signal.SIGHUP, hang_ups_ignored=True)
     check("SIGHUP ignored at start, sent at the prompt", result, ZEROS, failures)
-    for failure in failures:
-        print("FAILED: " + failure)
-    return 1 if failures else 0
+    return outcome(failures)
 
 
 if __name__ == "__main__":
