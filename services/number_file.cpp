@@ -67,6 +67,7 @@ std::optional<std::string> withKeptChanges(const std::string& target, std::size_
             present = session.joined(present, readRegularFile(kept, largest));
             joined.push_back(kept);
         } catch (const std::exception&) {
+            // Not a run's changes after all: left for the player to look at.
         }
     }
     return present;

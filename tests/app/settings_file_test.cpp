@@ -196,6 +196,7 @@ TEST(SettingsFileOnDisk, WhatStandsAtOtherNamesIsNeverFollowedNorWrittenInto) {
     ASSERT_EQ(::mkfifo((place.folder / "skordavane.conf.new").c_str(), 0600), 0);
     fs::create_symlink(victim, place.folder / ".skordavane.conf.skordavane-save-AAAAAA");
     fs::create_hard_link(victim, place.folder / ".skordavane.conf.skordavane-save-BBBBBB");
+    fs::create_symlink("/dev/zero", place.folder / ".skordavane.conf.skordavane-save-CCCCCC");
     saveSettingsFile(place.file, withVolume(40), withVolume(10));
     EXPECT_EQ(readText(victim), "the player's own file\n");
     EXPECT_EQ(readSettingsFile(place.file).settings.volume, 10);
@@ -206,7 +207,8 @@ TEST(SettingsFileOnDisk, WhatStandsAtOtherNamesIsNeverFollowedNorWrittenInto) {
                   {"skordavane.conf", readText(place.file)},
                   {"second-name.conf", "volume = 40\n"},
                   {"skordavane.conf.new", "(not a file)"},
-                  {".skordavane.conf.skordavane-save-AAAAAA", "-> " + victim.string()}}));
+                  {".skordavane.conf.skordavane-save-AAAAAA", "-> " + victim.string()},
+                  {".skordavane.conf.skordavane-save-CCCCCC", "-> /dev/zero"}}));
 }
 
 TEST(SettingsFileOnDisk, ABadFileBehindALinkToTheBadCopyReplacesTheLinkNotItsTarget) {
