@@ -1,10 +1,12 @@
 #include "runs/run_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/excerpt.h"
 #include "platform/numbers.h"
@@ -276,12 +278,22 @@ class RunParser {
 }  // namespace
 
 std::string shortestDecimal(float value) {
-    // Nine significant digits always read back as the same float; fewer often do.
-    char text[32];
+    // Nine significant digits always read back as the same float; fewer often do. Written
+    // plainly (100, 0.001) unless that would need many zeros (1e+20, 1e-07).
+    char text[64];
     for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
         if (std::strtof(text, nullptr) == value) break;
     }
+    const char* exponentAt = std::strchr(text, 'e');
+    const int exponent = std::atoi(exponentAt + 1);
+    const int digits =
+        static_cast<int>(std::count_if(static_cast<const char*>(text), exponentAt, [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }));
+    if (exponent < -6 || exponent > 15) return text;
+    std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
     return text;
 }
 

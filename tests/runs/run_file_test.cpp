@@ -72,6 +72,10 @@ TEST(RunFile, ScoresAreWrittenAsTheShortestDecimalThatReadsBackTheSame) {
     }
     EXPECT_EQ(shortestDecimal(42.239967f), "42.239967");
     EXPECT_EQ(shortestDecimal(96), "96");
+    EXPECT_EQ(shortestDecimal(100), "100");
+    EXPECT_EQ(shortestDecimal(0.001f), "0.001");
+    EXPECT_EQ(shortestDecimal(-2.5f), "-2.5");
+    EXPECT_EQ(shortestDecimal(1e20f), "1e+20");
 }
 
 TEST(RunFile, AKilledRunHasItsKeysAndNoEnd) {

@@ -1,0 +1,107 @@
+// --verify's verdict: a replay that ends as the file's summary says proves it; the first
+// difference refuses it; a run cut short is unfinished, with the rounds it played.
+#include "runs/run_verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sk {
+namespace {
+
+const std::vector<RoundRecord> kRounds = {{4, 2, 96.f, true, 6120, 41770},
+                                          {1, 1, std::nullopt, false, 42000, 43000}};
+
+RunFile fileOf(std::vector<RoundRecord> rounds, std::optional<RunEnd> end) {
+    RunFile run;
+    run.rounds = std::move(rounds);
+    run.end = end;
+    return run;
+}
+
+struct VerdictCase {
+    const char* what;
+    RunFile file;
+    ReplayResult replay;
+    int exitCode;
+    std::string lastLine;
+};
+
+TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
+    const RunEnd quit{RunEnding::Quit, 50000};
+    std::vector<RoundRecord> forged = kRounds;
+    forged[0].score = 100.f;
+    std::vector<RoundRecord> later = kRounds;
+    later[1].endMs += 1;
+    const std::vector<VerdictCase> cases = {
+        {"proved",
+         fileOf(kRounds, quit),
+         {kRounds, quit},
+         kVerified,
+         R"({"verified":true,"rounds":2,"machine_ms":50000})"},
+        {"a forged score",
+         fileOf(forged, quit),
+         {kRounds, quit},
+         kVerifyDiffers,
+         R"({"verified":false,"difference":"the file says round 1 minigame 4 level 2 score 100 )"
+         R"(best yes start 6120 end 41770, the replay round 1 minigame 4 level 2 score 96 best )"
+         R"(yes start 6120 end 41770"})"},
+        {"a round ended later",
+         fileOf(kRounds, quit),
+         {later, quit},
+         kVerifyDiffers,
+         R"({"verified":false,"difference":"the file says round 2 minigame 1 level 1 left start )"
+         R"(42000 end 43000, the replay round 2 minigame 1 level 1 left start 42000 end 43001"})"},
+        {"a round the replay never played",
+         fileOf(kRounds, quit),
+         {{kRounds[0]}, quit},
+         kVerifyDiffers,
+         R"({"verified":false,"difference":"the file has 2 rounds, the replay 1"})"},
+        {"a round the file does not name",
+         fileOf({kRounds[0]}, quit),
+         {kRounds, quit},
+         kVerifyDiffers,
+         R"({"verified":false,"difference":"the file has 1 rounds, the replay 2"})"},
+        {"a replay that never quits",
+         fileOf(kRounds, quit),
+         {kRounds, std::nullopt},
+         kVerifyDiffers,
+         R"({"verified":false,"difference":"the file says end 50000 quit, the replay still )"
+         R"(playing one machine minute after its last key"})"},
+        {"killed",
+         fileOf({}, std::nullopt),
+         {kRounds, std::nullopt},
+         kVerifyUnfinished,
+         R"({"verified":false,"unfinished":true})"},
+        {"switched off with its summary",
+         fileOf({kRounds[0]}, std::nullopt),
+         {kRounds, std::nullopt},
+         kVerifyUnfinished,
+         R"({"verified":false,"unfinished":true})"},
+    };
+    for (const auto& test : cases) {
+        const RunVerdict verdict = verdictOn(test.file, test.replay);
+        EXPECT_EQ(verdict.exitCode, test.exitCode) << test.what;
+        std::string lines = verdict.lines;
+        lines.pop_back();
+        EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), test.lastLine) << test.what;
+        EXPECT_EQ(verdict.difference.empty(), test.exitCode != kVerifyDiffers) << test.what;
+    }
+}
+
+TEST(RunVerdict, EveryReplayedRoundIsOneJsonLine) {
+    const RunVerdict verdict = verdictOn(fileOf(kRounds, RunEnd{RunEnding::Quit, 50000}),
+                                         {kRounds, RunEnd{RunEnding::Quit, 50000}});
+    EXPECT_EQ(
+        verdict.lines,
+        R"({"round":1,"minigame":4,"level":2,"score":96,"best":true,"start_ms":6120,"end_ms":41770})"
+        "\n"
+        R"({"round":2,"minigame":1,"level":1,"left":true,"best":false,"start_ms":42000,"end_ms":43000})"
+        "\n"
+        R"({"verified":true,"rounds":2,"machine_ms":50000})"
+        "\n");
+}
+
+}  // namespace
+}  // namespace sk
