@@ -34,12 +34,14 @@ std::optional<bool> yesOrNo(std::string_view text) {
 
 // Stores one setting; returns what is wrong with the value, or nothing.
 std::optional<std::string> apply(Settings& settings, std::string_view key, std::string_view value) {
-    if (key == "fullscreen" || key == "integer_scaling" || key == "pause_on_focus_loss") {
+    if (key == "fullscreen" || key == "integer_scaling" || key == "pause_on_focus_loss" ||
+        key == "keep_runs") {
         const auto flag = yesOrNo(value);
         if (!flag) return "expected yes or no";
-        (key == "fullscreen"        ? settings.fullscreen
-         : key == "integer_scaling" ? settings.integerScaling
-                                    : settings.pauseOnFocusLoss) = *flag;
+        (key == "fullscreen"            ? settings.fullscreen
+         : key == "integer_scaling"     ? settings.integerScaling
+         : key == "pause_on_focus_loss" ? settings.pauseOnFocusLoss
+                                        : settings.keepRuns) = *flag;
     } else if (key == "window_size") {
         if (value == "auto") {
             settings.windowWidth = settings.windowHeight = 0;
@@ -132,7 +134,12 @@ std::string formatSettings(const Settings& settings) {
            "# Pause the game when its window loses the keyboard: yes or no (the next key goes\n"
            "# on, as after Pause).\n"
            "pause_on_focus_loss = "
-        << yesNo(settings.pauseOnFocusLoss) << "\n";
+        << yesNo(settings.pauseOnFocusLoss)
+        << "\n\n"
+           "# Keep every game played in the window as a run in the runs folder, to watch again:\n"
+           "# yes or no.\n"
+           "keep_runs = "
+        << yesNo(settings.keepRuns) << "\n";
     return out.str();
 }
 

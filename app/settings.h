@@ -16,6 +16,7 @@ struct Settings {
     int volume = 100;  // 0 to 100
     SpeakerModel speaker = SpeakerModel::Cone;
     bool pauseOnFocusLoss = true;  // the game pauses when the window loses the keyboard
+    bool keepRuns = true;          // every game in the window is kept as a run
     bool operator==(const Settings&) const = default;
 };
 

@@ -17,6 +17,7 @@ Settings changedSettings() {
     settings.volume = 35;
     settings.speaker = SpeakerModel::Flat;
     settings.pauseOnFocusLoss = false;
+    settings.keepRuns = false;
     return settings;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runs/run_recorder.h"
+#include "services/output_file.h"
+
+namespace sk {
+
+// Of the runs the window keeps, all that set a best score stay, and this many others, the newest.
+inline constexpr std::size_t kOtherRunsKept = 50;
+
+// A kept run's file name from the local date and time it began, with a number after a second
+// game of the same second: 2026-12-25T10-13-46.keys, 2026-12-25T10-13-46-2.keys.
+std::string keptRunName(const std::tm& local, int sameSecond = 1);
+
+// The runs in `folder` to remove: files named as kept runs, except those that set a best score
+// and the newest kOtherRunsKept others. A run that cannot be read is never removed.
+std::vector<std::filesystem::path> runsToRemove(const std::filesystem::path& folder);
+
+// A run kept in the runs folder as the game goes. Keeping it costs the game nothing: a folder or
+// file that cannot be written is told once on standard error, and the game plays on.
+class KeptRunText : public RunText {
+  public:
+    // Creates the folder and a file of its own there, never one that is there already.
+    KeptRunText(const std::filesystem::path& folder, const std::tm& local);
+
+    void append(std::string_view text) override;
+    // The file written, while it can be.
+    std::optional<std::string> path() const;
+
+  private:
+    void giveUp(const std::string& reason);
+
+    std::optional<OutputFile> file_;
+};
+
+}  // namespace sk
