@@ -9,6 +9,9 @@
 #include "app/file_clashes.h"
 #include "app/options.h"
 #include "app/play.h"
+#include "app/run_machine.h"
+#include "app/run_recording.h"
+#include "app/run_replay.h"
 #include "app/run_settings.h"
 #include "app/settings_file.h"
 #include "app/user_dirs.h"
@@ -46,7 +49,8 @@ RunPlan runPlan(const Options& options, const ScorePlace& scores, const UserDirs
     RunOptions run;
     run.keysPath = options.keysPath;
     run.clockSeconds = options.clockSeconds;
-    run.files = {options.recordPath, options.screenshots, options.audioOutPath,
+    // The recording is a run, which the program writes (RecordedRun), not the files.
+    run.files = {std::nullopt, options.screenshots, options.audioOutPath,
                  options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
     run.switchOffAfterLastKey = options.headless;
     run.passMemo = options.passMemo;
@@ -85,18 +89,31 @@ int exitCodeOf(const GameEnd& end, const FileServices& services) {
 }
 
 // A run without a window; the settings file is the window's, not read here.
-int runHeadless(RunPlan plan, const ScorePlace& scores) {
+int runHeadless(RunPlan plan, const ScorePlace& scores, RecordedRun* recorded) {
     Speaker speaker;
     std::optional<StopSignals> signals;
     HeadlessHost host([&signals] { return signals->take(); });
     signals.emplace();
-    FileRunMachine run(host, speaker, std::move(plan), writePngScreenshot);
-    return exitCodeOf(play(run.machine, scores.path, scores.createFolders), run.services);
+    RunRecorder* recorder = recorded ? &recorded->recorder() : nullptr;
+    RunMachine run(host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
+    const GameEnd end = play(run.machine, scores.path, scores.createFolders, recorder);
+    if (recorded) recorded->close(end);
+    return exitCodeOf(end, run.files);
+}
+
+// The recording closed as the display is lost: a failure to write it is told, not thrown.
+int closeAtOnce(RecordedRun& recorded, const GameEnd& end) {
+    try {
+        recorded.close(end);
+    } catch (const std::exception& error) {
+        return reportFailure(error);
+    }
+    return end.exitCode;
 }
 
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
 int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
-                const UserDirs& dirs) {
+                const UserDirs& dirs, RecordedRun* recorded) {
     const std::filesystem::path settingsFile = settingsPath(dirs);
     const SettingsRead file = loadSettings(settingsFile);
     const Settings atStart = runSettings(file.settings, options);
@@ -111,10 +128,12 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     const FileServices* services = nullptr;
     // The display lost: the game ends there and then, keeping what a closed window keeps.
     window.lastWords = [&] {
-        const GameEnd lastEnd = game ? game->endAtOnce() : end;
+        GameEnd lastEnd = game ? game->endAtOnce() : end;
+        if (services) lastEnd.exitCode = exitCodeOf(lastEnd, *services);
+        const int code = game && recorded ? closeAtOnce(*recorded, lastEnd) : lastEnd.exitCode;
         if (!lastEnd.switchedOff)
             saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
-        return services ? exitCodeOf(lastEnd, *services) : lastEnd.exitCode;
+        return code;
     };
     // Outlives the window's own watch: a stop signal that comes once the game has ended, while
     // the program finishes, has nothing left to stop and must not kill it half way.
@@ -122,14 +141,16 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     {
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
-        FileRunMachine run(*host, speaker, std::move(plan), writePngScreenshot);
-        Play running(run.machine, scores.path, scores.createFolders);
+        RunRecorder* recorder = recorded ? &recorded->recorder() : nullptr;
+        RunMachine run(*host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
+        Play running(run.machine, scores.path, scores.createFolders, recorder);
         game = &running;
-        services = &run.services;
+        services = &run.files;
         end = running.run();
-        end.exitCode = exitCodeOf(end, run.services);
+        end.exitCode = exitCodeOf(end, run.files);
         game = nullptr;
         services = nullptr;
+        if (recorded) recorded->close(end);
     }
     if (!end.switchedOff) saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
     return end.exitCode;
@@ -137,8 +158,11 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
 
 int run(const Options& options, RunPlan plan, const ScorePlace& scores, const UserDirs& dirs) {
     try {
-        if (options.headless) return runHeadless(std::move(plan), scores);
-        return runWindowed(options, std::move(plan), scores, dirs);
+        std::optional<RecordedRun> recorded;
+        if (options.recordPath) recorded.emplace(*options.recordPath);
+        RecordedRun* recording = recorded ? &*recorded : nullptr;
+        if (options.headless) return runHeadless(std::move(plan), scores, recording);
+        return runWindowed(options, std::move(plan), scores, dirs, recording);
     } catch (const NoDisplay& error) {
         return reportFailure(error);
     } catch (const std::runtime_error& error) {
@@ -157,6 +181,7 @@ int main(int argc, char** argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
     if (options.submission) return submitToBoard(*options.submission, std::cout, std::cerr);
+    if (options.verifyPath) return verifyRun(*options.verifyPath);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}

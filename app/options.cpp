@@ -63,6 +63,39 @@ void addSoundOptions(CLI::App& app, Options& options) {
         ->check(CLI::IsMember({"cone", "flat"}).description(""));
 }
 
+// Runs watched, proved and kept.
+void addRunOptions(CLI::App& app, Options& options) {
+    auto* verify =
+        app.add_option("--verify", options.verifyPath,
+                       "replay a run headless and print its rounds as JSON lines: exit 0 when it "
+                       "ends as its summary says, 1 when not, 2 when it cannot be read, 3 when "
+                       "it was cut short; writes nothing")
+            ->type_name("FILE");
+    auto* watch = app.add_option("--watch", options.watchPath,
+                                 "play a run as it was played, with its own best scores; never "
+                                 "reads or writes the player's scores or runs")
+                      ->type_name("FILE");
+    app.add_option("--from-round", options.fromRound,
+                   "with --watch: start showing at round N (the rounds before run unshown)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1'000'000).description(""))
+        ->needs(watch);
+    app.add_flag("--no-runs", options.noRuns, "keep no run of this game in the runs folder");
+    // A run brings its own keys, clock and scores; a proof writes nothing.
+    app.callback([&app, verify, watch] {
+        const auto refuse = [&app](CLI::Option* option, std::initializer_list<const char*> others) {
+            if (!option->count()) return;
+            for (const char* other : others)
+                if (app.get_option(other)->count())
+                    throw CLI::ValidationError(option->get_name(),
+                                               std::string("cannot go with ") + other);
+        };
+        refuse(verify, {"--keys", "--record", "--watch", "--score-file", "--screenshot",
+                        "--audio-out", "--clock", "--stop-at", "--no-runs"});
+        refuse(watch, {"--keys", "--record", "--score-file", "--clock", "--no-runs"});
+    });
+}
+
 // What the command line gives as text, before it is checked.
 struct OptionTexts {
     std::vector<std::string> screenshots;
@@ -77,8 +110,10 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
                    "type the keys of a key script at their machine times")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
-    app.add_option("--record", options.recordPath, "write the keys of this run as a key script")
+    app.add_option("--record", options.recordPath,
+                   "write this run as a run file, a key script that replays it")
         ->type_name("FILE");
+    addRunOptions(app, options);
     app.add_option("--screenshot", texts.screenshots,
                    "at machine time MS (milliseconds) write the screen as an indexed PNG; may be "
                    "repeated")

@@ -33,6 +33,11 @@ int reportFailure(const std::exception& error) {
     return kExitFailure;
 }
 
+std::optional<RunEnd> runEndOf(const GameEnd& end) {
+    if (end.switchedOff || !end.failure.empty()) return std::nullopt;
+    return RunEnd{end.windowClosed ? RunEnding::Closed : RunEnding::Quit, end.endMs};
+}
+
 Play::Play(Machine& machine, const std::string& scoreFile, bool createFolders,
            RunObserver* observer)
     : machine_(machine), program_(machine, scoreFile, createFolders, observer) {}
@@ -42,7 +47,9 @@ GameEnd Play::run() {
     try {
         try {
             program_.run();
+            end.endMs = machine_.now() / kMillisecond;
         } catch (const WindowClosed&) {
+            closed(end);
             program_.saveIfLoaded();
         }
     } catch (const PowerOff&) {
@@ -65,16 +72,23 @@ GameEnd Play::run() {
 }
 
 GameEnd Play::endAtOnce() {
+    GameEnd end;
+    closed(end);
     try {
         program_.saveIfLoaded();
         machine_.finishRun();
     } catch (const PowerOff&) {
         // Machine time reached --stop-at on the way: the machine is switched off.
-        return {kExitNormal, {}, true};
+        end.switchedOff = true;
     } catch (const std::exception& error) {
         return failed(error);
     }
-    return {};
+    return end;
+}
+
+void Play::closed(GameEnd& end) const {
+    end.windowClosed = true;
+    end.endMs = machine_.now() / kMillisecond;
 }
 
 GameEnd play(Machine& machine, const std::string& scoreFile, bool createFolders,

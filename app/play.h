@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "runs/run_file.h"
 #include "shell/program.h"
+#include "state/run_observer.h"
 
 namespace sk {
 
@@ -13,13 +15,20 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// How a game ended: its exit code, after a failure the message the player saw, and whether the
-// machine was switched off (which saves nothing).
+// How a game ended: its exit code, after a failure the message the player saw, whether the
+// machine was switched off (which saves nothing) or the window closed, and the machine
+// millisecond it ended at (for a closed window, the moment it closed, before the save).
 struct GameEnd {
     int exitCode = kExitNormal;
     std::string failure;
     bool switchedOff = false;
+    bool windowClosed = false;
+    std::int64_t endMs = 0;
 };
+
+// The end a run of this game closes with; nothing when its replay could not end the same way
+// (switched off, or ended by a failure).
+std::optional<RunEnd> runEndOf(const GameEnd& end);
 
 // The game on `machine`, with the best scores in `scoreFile` (whose missing folders are made
 // when `createFolders`), told to `observer` when there is one.
@@ -38,6 +47,9 @@ class Play {
     GameEnd endAtOnce();
 
   private:
+    // The window closed now: the run ends here, before the scores are saved.
+    void closed(GameEnd& end) const;
+
     Machine& machine_;
     Program program_;
 };

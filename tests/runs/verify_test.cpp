@@ -1,0 +1,110 @@
+// --verify proves a run or refuses it: a table of run files, good and bad, each with the exit
+// code and the message it must give; and a proof writes nothing anywhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runs/rules_version.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
+
+namespace sk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The eight-minigame tour recorded as a run, once for all the cases.
+const std::string& recordedTour() {
+    static const std::string run = [] {
+        const std::string path = temporaryPath("tour.keys");
+        const auto recorded =
+            runProgram("--headless --keys " SKORDAVANE_SOURCE_DIR
+                       "/tests/data/eight-games.keys"
+                       " --score-file " +
+                       quoted(temporaryPath("SPSav.dat")) + " --record " + quoted(path));
+        if (recorded.exitCode != 0) throw std::runtime_error("the tour did not record");
+        return readFile(path);
+    }();
+    return run;
+}
+
+std::string replaced(const std::string& from, const std::string& to) {
+    std::string text = recordedTour();
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no '" + from + "' in the run");
+    return text.replace(at, from.size(), to);
+}
+
+struct VerifyCase {
+    const char* what;
+    std::string text;
+    int exitCode;
+    std::string says;  // in standard output's last line, or else in standard error
+};
+
+TEST(Verify, ATableOfRunsGoodAndBad) {
+    const std::string tour = recordedTour();
+    const std::string rules = "# rules " + std::to_string(kRulesVersion) + "\n";
+    const std::vector<VerifyCase> cases = {
+        {"the recorded tour", tour, 0, R"({"verified":true,"rounds":15,"machine_ms":136500})"},
+        {"a round's score forged", replaced("score 25 best yes", "score 26 best yes"), 1,
+         R"("difference":"the file says round 7 minigame 4 level 3 score 26 best yes)"},
+        {"a best forged", replaced("score 0 best no", "score 0 best yes"), 1,
+         "the file says round 5 minigame 3 level 3 score 0 best yes"},
+        {"a key moved by a millisecond", replaced("\n36000 Enter\n", "\n36001 Enter\n"), 1,
+         "the replay round 3 minigame 2 level 3 score 42.239967 best yes start 21157 end 36001"},
+        {"a summary that skips a round", replaced("# round 15 ", "# round 16 "), 2,
+         "expected round 15"},
+        {"killed in the middle", tour.substr(0, tour.find("\n70000 ")), 3,
+         R"({"verified":false,"unfinished":true})"},
+        {"another rules version", replaced(rules, "# rules 99\n"), 2,
+         "the run was played under rules 99"},
+        {"a newer format", replaced("# skordavane run 1\n", "# skordavane run 7\n"), 2,
+         "the run is in format 7, newer than this program reads"},
+        {"a plain key script", tour.substr(tour.find("clock ")), 2, "not a run"},
+        {"a line beyond the limit", replaced("# sound on\n", "# sound on" + std::string(5000, ' ')),
+         2, "the line is longer than 4096 characters"},
+        {"a time beyond the limit", replaced("\n136500 Esc\n", "\n100000000001 Esc\n"), 2,
+         "expected a time in milliseconds up to 100000000000"},
+        {"scores the score file refuses", replaced("best-scores 0 ", "best-scores 4e38 "), 2,
+         "best score 1 ('4e38') is not a score the score file takes"},
+    };
+    for (const auto& test : cases) {
+        const std::string path = temporaryPath("run.keys");
+        writeFile(path, test.text);
+        const ProgramRun run = runProgram("--verify " + quoted(path));
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
+        const std::string where = test.exitCode == 2 ? run.errors : run.output;
+        EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
+    }
+}
+
+TEST(Verify, AFileBeyondTheSizeLimitIsRefusedUnread) {
+    const std::string path = temporaryPath("huge.keys");
+    writeFile(path, recordedTour());
+    fs::resize_file(path, 64 * 1024 * 1024 + 1);
+    const ProgramRun run = runProgram("--verify " + quoted(path));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("cannot read the run"), std::string::npos) << run.errors;
+}
+
+TEST(Verify, AProofWritesNothingAnywhere) {
+    const fs::path home = temporaryPath("home");
+    fs::create_directories(home);
+    const std::string path = (home / "run.keys").string();
+    writeFile(path, recordedTour());
+    const ProgramRun run = runProgramIn(
+        home.string(),
+        "HOME=" + quoted(home.string()) + " XDG_DATA_HOME=" + quoted((home / "data").string()) +
+            " XDG_CONFIG_HOME=" + quoted((home / "config").string()),
+        "--verify run.keys");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) files.push_back(entry.path());
+    EXPECT_EQ(files, std::vector<fs::path>{home / "run.keys"});
+}
+
+}  // namespace
+}  // namespace sk::test
