@@ -68,6 +68,7 @@ std::vector<NamedFile> namedFiles(const Options& options, const std::string& sco
                                   const std::optional<std::string>& settingsFile) {
     std::vector<NamedFile> files;
     if (options.keysPath) files.push_back({"--keys", *options.keysPath});
+    if (options.watchPath) files.push_back({"--watch", *options.watchPath});
     files.push_back({"--score-file", scoreFile});
     if (settingsFile) files.push_back({"the settings file", *settingsFile});
     if (options.recordPath) files.push_back({"--record", *options.recordPath});

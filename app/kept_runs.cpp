@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/run_recording.h"
 #include "runs/run_file.h"
 #include "services/regular_file.h"
 
@@ -125,6 +126,16 @@ void KeptRunText::append(std::string_view text) {
 std::optional<std::string> KeptRunText::path() const {
     if (!file_) return std::nullopt;
     return file_->path();
+}
+
+KeptRun::KeptRun(std::filesystem::path folder, const std::tm& local)
+    : folder_(std::move(folder)), text_(folder_, local), recorder_(text_, localDateTime(local)) {}
+
+void KeptRun::close(const GameEnd& end) {
+    recorder_.close(runEndOf(end));
+    if (!text_.path()) return;
+    std::error_code ignored;
+    for (const auto& path : runsToRemove(folder_)) std::filesystem::remove(path, ignored);
 }
 
 void KeptRunText::giveUp(const std::string& reason) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/play.h"
 #include "runs/run_recorder.h"
 #include "services/output_file.h"
 
@@ -38,6 +39,22 @@ class KeptRunText : public RunText {
     void giveUp(const std::string& reason);
 
     std::optional<OutputFile> file_;
+};
+
+// A game of the window kept as a run in `folder`, begun now, and the folder tidied when it
+// ends.
+class KeptRun {
+  public:
+    KeptRun(std::filesystem::path folder, const std::tm& local);
+
+    RunRecorder& recorder() { return recorder_; }
+    // Writes the rounds and the end, then removes the runs no longer kept.
+    void close(const GameEnd& end);
+
+  private:
+    std::filesystem::path folder_;
+    KeptRunText text_;
+    RunRecorder recorder_;
 };
 
 }  // namespace sk

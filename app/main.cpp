@@ -7,6 +7,7 @@
 
 #include "app/figure_icon.h"
 #include "app/file_clashes.h"
+#include "app/kept_runs.h"
 #include "app/options.h"
 #include "app/play.h"
 #include "app/run_machine.h"
@@ -122,6 +123,10 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     window.icon = figureIconArgb(kWindowIconFactor);
     // --audio-out records through the speaker the window plays.
     plan.files.audioOutSpeaker = atStart.speaker;
+    // The game is kept as a run, unless the player records it elsewhere or keeps none.
+    std::optional<KeptRun> kept;
+    if (!recorded && atStart.keepRuns) kept.emplace(dirs.data / "runs", localNow());
+    RunRecorder* recorder = recorded ? &recorded->recorder() : kept ? &kept->recorder() : nullptr;
     WindowState state;
     GameEnd end;
     Play* game = nullptr;
@@ -130,6 +135,7 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     window.lastWords = [&] {
         GameEnd lastEnd = game ? game->endAtOnce() : end;
         if (services) lastEnd.exitCode = exitCodeOf(lastEnd, *services);
+        if (game && kept) kept->close(lastEnd);
         const int code = game && recorded ? closeAtOnce(*recorded, lastEnd) : lastEnd.exitCode;
         if (!lastEnd.switchedOff)
             saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
@@ -141,7 +147,6 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     {
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
-        RunRecorder* recorder = recorded ? &recorded->recorder() : nullptr;
         RunMachine run(*host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
         Play running(run.machine, scores.path, scores.createFolders, recorder);
         game = &running;
@@ -150,10 +155,30 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
         end.exitCode = exitCodeOf(end, run.files);
         game = nullptr;
         services = nullptr;
+        if (kept) kept->close(end);
         if (recorded) recorded->close(end);
     }
     if (!end.switchedOff) saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
     return end.exitCode;
+}
+
+// --watch, headless or in the window as the settings file has it (which is read, never written).
+int watch(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
+    if (const auto clash = fileClash(options, scores.path, std::nullopt)) {
+        std::cerr << "skordavane: " << *clash << "\n";
+        return kExitUsage;
+    }
+    RunFiles files{std::nullopt, options.screenshots, options.audioOutPath,
+                   options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
+    if (options.headless) return watchRunHeadless(*options.watchPath, std::move(files));
+    const Settings settings = runSettings(loadSettings(settingsPath(dirs)).settings, options);
+    files.audioOutSpeaker = settings.speaker;
+    try {
+        return watchRunInWindow(*options.watchPath, windowOptions(settings, options),
+                                std::move(files));
+    } catch (const std::exception& error) {
+        return reportFailure(error);
+    }
 }
 
 int run(const Options& options, RunPlan plan, const ScorePlace& scores, const UserDirs& dirs) {
@@ -186,6 +211,7 @@ int main(int argc, char** argv) {
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}
                                   : defaultScorePlace(std::filesystem::current_path(), dirs);
+    if (options.watchPath) return watch(options, scores, dirs);
     RunPlan plan;
     try {
         plan = runPlan(options, scores, dirs);

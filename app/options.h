@@ -19,10 +19,9 @@ struct Options {
     bool headless = false;
     std::optional<std::string> keysPath;
     std::optional<std::string> recordPath;
-    // Runs: prove one headless, or watch one; where watching starts; no game kept as a run.
+    // Runs: prove one headless, or watch one; no game kept as a run.
     std::optional<std::string> verifyPath;
     std::optional<std::string> watchPath;
-    int fromRound = 1;
     bool noRuns = false;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<std::string> audioOutPath;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/run_machine.h"
+#include "app/watching_host.h"
 #include "platform/host/headless_host.h"
 #include "services/screenshot_png.h"
 
@@ -26,6 +27,16 @@ std::int64_t stopMs(const RunFile& run) {
     return lastKey + kReplayAfterLastKeyMs;
 }
 
+// The run at `path`; nothing, with the reason told, when it cannot be played here.
+std::optional<RunFile> runToReplay(const std::string& path) {
+    try {
+        return loadRunFile(path);
+    } catch (const RunFileError& error) {
+        std::cerr << "skordavane: " << error.what() << "\n";
+        return std::nullopt;
+    }
+}
+
 // How the replay ended: a quit as it came, a switch-off at the moment the window closed as that
 // close, any other switch-off as no end at all.
 std::optional<RunEnd> replayEnd(const RunFile& run, const GameEnd& end, std::int64_t stoppedAt) {
@@ -37,32 +48,52 @@ std::optional<RunEnd> replayEnd(const RunFile& run, const GameEnd& end, std::int
 
 }  // namespace
 
-ReplayResult replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files) {
+GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files,
+                  ReplayResult& result) {
     RunPlan plan;
     plan.machine.clockSeconds = *run.keys.clockSeconds;
     plan.machine.keys = run.keys.events;
     files.recordPath.reset();
-    files.stopAtMillisecond = stopMs(run);
+    files.stopAtMillisecond = std::min(files.stopAtMillisecond.value_or(stopMs(run)), stopMs(run));
     plan.files = std::move(files);
     RunMachine replay(host, speaker, std::move(plan), writePngScreenshot, nullptr, &run.header);
     RoundsPlayed played;
     // The score file's name is never used: the replay's services keep the run's scores.
     GameEnd end = play(replay.machine, "", false, &played);
     end.endMs = replay.machine.now() / kMillisecond;
-    return {played.rounds, replayEnd(run, end, stopMs(run))};
+    result = {played.rounds, replayEnd(run, end, stopMs(run))};
+    return end;
+}
+
+int watchRunHeadless(const std::string& path, RunFiles files) {
+    const auto run = runToReplay(path);
+    if (!run) return kExitUsage;
+    HeadlessHost host;
+    Speaker speaker;
+    ReplayResult result;
+    return replayRun(*run, host, speaker, std::move(files), result).exitCode;
+}
+
+int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files) {
+    const auto run = runToReplay(path);
+    if (!run) return kExitUsage;
+    Speaker speaker;
+    WindowState state;
+    const std::unique_ptr<Host> shown = makeSdlHost(window, speaker, state);
+    WatchingHost host(*shown);
+    ReplayResult result;
+    return replayRun(*run, host, speaker, std::move(files), result).exitCode;
 }
 
 int verifyRun(const std::string& path) {
-    RunFile run;
-    try {
-        run = loadRunFile(path);
-    } catch (const RunFileError& error) {
-        std::cerr << "skordavane: " << error.what() << "\n";
-        return kExitUsage;
-    }
+    const auto run = runToReplay(path);
+    if (!run) return kExitUsage;
     HeadlessHost host;
     Speaker speaker;
-    const RunVerdict verdict = verdictOn(run, replayRun(run, host, speaker, {}));
+    ReplayResult result;
+    const GameEnd end = replayRun(*run, host, speaker, {}, result);
+    if (end.exitCode != kExitNormal) return end.exitCode;
+    const RunVerdict verdict = verdictOn(*run, result);
     std::cout << verdict.lines << std::flush;
     if (!verdict.difference.empty())
         std::cerr << "skordavane: " << path << " does not replay as it says: " << verdict.difference

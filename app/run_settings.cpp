@@ -7,6 +7,7 @@ Settings runSettings(Settings settings, const Options& options) {
     if (options.integerScaling) settings.integerScaling = *options.integerScaling;
     if (options.volume) settings.volume = *options.volume;
     if (options.speaker) settings.speaker = *options.speaker;
+    if (options.noRuns) settings.keepRuns = false;
     if (options.scale) {
         settings.windowWidth = *options.scale * kBaseWindow.width;
         settings.windowHeight = *options.scale * kBaseWindow.height;

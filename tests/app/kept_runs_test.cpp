@@ -81,10 +81,9 @@ TEST(KeptRuns, EveryBestRunAndTheNewestFiftyOthersStay) {
     fs::create_directories(folder / "2026-12-23T09-00-00.keys");
     std::vector<fs::path> removed = runsToRemove(folder);
     std::sort(removed.begin(), removed.end());
-    const std::vector<fs::path> expected = {folder / "2026-12-25T10-00-46-10.keys",
-                                            folder / "2026-12-25T10-00-46-2.keys",
-                                            folder / "2026-12-25T10-00-46.keys",
-                                            folder / "2026-12-25T10-01-46.keys"};
+    const std::vector<fs::path> expected = {
+        folder / "2026-12-25T10-00-46-10.keys", folder / "2026-12-25T10-00-46-2.keys",
+        folder / "2026-12-25T10-00-46.keys", folder / "2026-12-25T10-01-46.keys"};
     EXPECT_EQ(removed, expected);
 }
 

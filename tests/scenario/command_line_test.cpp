@@ -169,7 +169,9 @@ TEST(CommandLine, RecordingReplaysToTheSameScreenAndScores) {
                                    " --screenshot 5600:" + quoted(secondShot) + " --score-file " +
                                    quoted(secondScores));
     ASSERT_EQ(second.exitCode, 0) << second.errors;
-    EXPECT_EQ(readFile(recording).rfind("clock 10:00:00\n", 0), 0u);
+    // A run: its header, then the clock line before the keys.
+    EXPECT_EQ(readFile(recording).rfind("# skordavane run ", 0), 0u);
+    EXPECT_NE(readFile(recording).find("\nclock 10:00:00\n100 y\n"), std::string::npos);
     EXPECT_EQ(readFile(firstShot), readFile(secondShot));
     EXPECT_FALSE(readFile(firstScores).empty());
     EXPECT_EQ(readFile(firstScores), readFile(secondScores));

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""The runs the window keeps (run under xvfb-run, the keys sent with xdotool).
+
+A game played in the window leaves one run in $XDG_DATA_HOME/skordavane/runs: --verify proves
+it, and the best scores after its last round are those the game saved in its score file; its
+--watch replay, headless with a screenshot, ends on the screen the window showed (taken with
+X: --verify prints the rounds played and says it is unfinished (exit 3).
+"""
+
+import glob
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+# The stored best of a round: minigames 2 and 7 store their score rounded, halves to even.
+ROUNDED = {2, 7}
+
+
+def wait_for_window(game, environment):
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and game.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--name", "^Skordavane$"],
+                               capture_output=True, text=True, env=environment)
+        if found.stdout.strip():
+            return found.stdout.split()[0]
+        time.sleep(0.05)
+    return None
+
+
+def keys(window, environment, *names):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=environment, check=False)
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=environment, check=True)
+        time.sleep(0.15)
+
+
+class Player:
+    def __init__(self, binary, workdir):
+        self.binary = binary
+        self.workdir = workdir
+        self.scores = os.path.join(workdir, "SPSav.dat")
+        self.runs = os.path.join(workdir, "data", "skordavane", "runs")
+        self.environment = dict(os.environ, HOME=workdir,
+                                XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                                XDG_DATA_HOME=os.path.join(workdir, "data"))
+
+    def start(self):
+        game = subprocess.Popen([self.binary, "--clock", "12:00:00", "--score-file", self.scores],
+                                cwd=self.workdir, stderr=subprocess.PIPE, env=self.environment)
+        return game, wait_for_window(game, self.environment)
+
+    def kept_runs(self):
+        return sorted(glob.glob(os.path.join(self.runs, "*.keys")))
+
+    def program(self, *arguments):
+        return subprocess.run([self.binary, *arguments], capture_output=True, text=True,
+                              env=self.environment, cwd=self.workdir, timeout=60)
+
+
+def start_a_round(window, environment):
+    """Answers the prompt, waits for the title, opens the menu and starts minigame 2, with time
+    to spare for a loaded computer."""
+    time.sleep(0.5)
+    keys(window, environment, "n", "Return")
+    time.sleep(3.5)
+    keys(window, environment, "Return")
+    time.sleep(1)
+    keys(window, environment, "Down", "Return")
+
+
+def best_scores_after(run_text, verify_lines):
+    header = [line for line in run_text.splitlines() if line.startswith("# best-scores ")][0]
+    best = [float(value) for value in header.split()[2:]]
+    for line in verify_lines:
+        entry = json.loads(line)
+        if entry.get("best"):
+            score = entry["score"]
+            best[entry["minigame"] - 1] = round(score) if entry["minigame"] in ROUNDED else score
+    return best
+
+
+def played_and_quit(binary, failures):
+    with tempfile.TemporaryDirectory() as workdir:
+        player = Player(binary, workdir)
+        game, window = player.start()
+        if not window:
+            failures.append("played: no window")
+            game.kill()
+            return
+        start_a_round(window, player.environment)
+        time.sleep(14)  # the bullets end the round well within this
+        keys(window, player.environment, "Return")
+        time.sleep(0.8)
+        keys(window, player.environment, "F12")
+        time.sleep(0.8)
+        keys(window, player.environment, "Escape")
+        _, errors = game.communicate(timeout=30)
+        runs = player.kept_runs()
+        if game.returncode != 0 or len(runs) != 1:
+            failures.append("played: exit %d, runs %r, %s" % (game.returncode, runs, errors))
+            return
+        verify = player.program("--verify", runs[0])
+        lines = verify.stdout.splitlines()
+        print("played: --verify exit %d\n%s" % (verify.returncode, verify.stdout))
+        if verify.returncode != 0 or not lines or '"verified":true' not in lines[-1]:
+            failures.append("played: --verify exit %d: %s %s" % (verify.returncode, verify.stdout,
+                                                               verify.stderr))
+            return
+        with open(runs[0]) as f:
+            run_text = f.read()
+        with open(player.scores) as f:
+            saved = [float(value) for value in f.read().strip().split(",")]
+        expected = best_scores_after(run_text, lines[:-1])
+        if saved != expected:
+            failures.append("played: the score file holds %r, the run's rounds give %r" %
+                            (saved, expected))
+        if not any(json.loads(line).get("best") for line in lines[:-1]):
+            failures.append("played: no round set a best: %s" % verify.stdout)
+        pictures = glob.glob(os.path.join(workdir, "**", "skordavane-*.png"), recursive=True)
+        end_ms = json.loads(lines[-1])["machine_ms"]
+        watched = os.path.join(workdir, "watched.png")
+        watch = player.program("--headless", "--watch", runs[0], "--screenshot",
+                               "%d:%s" % (end_ms - 1, watched))
+        if watch.returncode != 0 or len(pictures) != 1:
+            failures.append("played: --watch exit %d (%s), pictures %r" %
+                            (watch.returncode, watch.stderr, pictures))
+            return
+        with open(pictures[0], "rb") as f, open(watched, "rb") as g:
+            if f.read() != g.read():
+                failures.append("played: the watched run ends on another screen than the window")
+        watched_in_window(player, runs[0], end_ms, watched, failures)
+
+
+def watched_in_window(player, run, end_ms, watched_headless, failures):
+    """The run watched in the window: the game's keys do nothing, the screen at the end is the
+    headless one; then Esc stops a second watch at once. Nothing of the player's changes."""
+    with open(player.scores, "rb") as f:
+        scores_before = f.read()
+    shot = os.path.join(player.workdir, "watched-in-window.png")
+    watch = subprocess.Popen([player.binary, "--watch", run, "--screenshot",
+                              "%d:%s" % (end_ms - 1, shot)], env=player.environment,
+                             cwd=player.workdir, stderr=subprocess.PIPE)
+    window = wait_for_window(watch, player.environment)
+    if window:
+        time.sleep(5)
+        keys(window, player.environment, "Up", "space", "Left", "k", "s")
+    _, errors = watch.communicate(timeout=60)
+    with open(watched_headless, "rb") as f:
+        headless = f.read()
+    shown = open(shot, "rb").read() if os.path.exists(shot) else b""
+    if watch.returncode != 0 or shown != headless:
+        failures.append("watched: exit %d, the same end screen: %s; %s" %
+                        (watch.returncode, shown == headless, errors.decode()))
+    stopped = subprocess.Popen([player.binary, "--watch", run], env=player.environment,
+                               cwd=player.workdir, stderr=subprocess.PIPE)
+    window = wait_for_window(stopped, player.environment)
+    began = time.monotonic()
+    if window:
+        time.sleep(1)
+        keys(window, player.environment, "Escape")
+    stopped.communicate(timeout=60)
+    if stopped.returncode != 0 or time.monotonic() - began > end_ms / 2000:
+        failures.append("watched: Esc did not stop watching (exit %d after %.1f s)" %
+                        (stopped.returncode, time.monotonic() - began))
+    with open(player.scores, "rb") as f:
+        if f.read() != scores_before:
+            failures.append("watched: the player's score file changed")
+    if len(player.kept_runs()) != 1:
+        failures.append("watched: the runs folder holds %r" % player.kept_runs())
+
+
+def killed(binary, failures):
+    with tempfile.TemporaryDirectory() as workdir:
+        player = Player(binary, workdir)
+        game, window = player.start()
+        if not window:
+            failures.append("killed: no window")
+            game.kill()
+            return
+        start_a_round(window, player.environment)
+        time.sleep(14)
+        keys(window, player.environment, "Return")  # the round end, then one more round begun
+        time.sleep(1)
+        keys(window, player.environment, "Return")
+        time.sleep(2)
+        game.send_signal(signal.SIGKILL)
+        game.communicate(timeout=30)
+        runs = player.kept_runs()
+        if len(runs) != 1:
+            failures.append("killed: runs %r" % runs)
+            return
+        verify = player.program("--verify", runs[0])
+        lines = verify.stdout.splitlines()
+        print("killed: --verify exit %d\n%s" % (verify.returncode, verify.stdout))
+        if verify.returncode != 3 or not lines or lines[-1] != '{"verified":false,"unfinished":true}':
+            failures.append("killed: --verify exit %d: %s %s" % (verify.returncode, verify.stdout,
+                                                               verify.stderr))
+        elif '"score"' not in lines[0]:
+            with open(runs[0]) as f:
+                failures.append("killed: the round played before the kill is not replayed: "
+                                "%s\n%s" % (verify.stdout, f.read()))
+        watch = player.program("--headless", "--watch", runs[0])
+        if watch.returncode != 0:
+            failures.append("killed: --watch exit %d: %s" % (watch.returncode, watch.stderr))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: runs_test.py SKORDAVANE_BINARY", file=sys.stderr)
+        return 2
+    if subprocess.run(["which", "xdotool"], capture_output=True).returncode != 0:
+        print("skipped: xdotool is not installed")
+        return SKIP
+    failures = []
+    played_and_quit(sys.argv[1], failures)
+    killed(sys.argv[1], failures)
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
