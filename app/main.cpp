@@ -97,19 +97,9 @@ int runHeadless(RunPlan plan, const ScorePlace& scores, RecordedRun* recorded) {
     signals.emplace();
     RunRecorder* recorder = recorded ? &recorded->recorder() : nullptr;
     RunMachine run(host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
-    const GameEnd end = play(run.machine, scores.path, scores.createFolders, recorder);
-    if (recorded) recorded->close(end);
-    return exitCodeOf(end, run.files);
-}
-
-// The recording closed as the display is lost: a failure to write it is told, not thrown.
-int closeAtOnce(RecordedRun& recorded, const GameEnd& end) {
-    try {
-        recorded.close(end);
-    } catch (const std::exception& error) {
-        return reportFailure(error);
-    }
-    return end.exitCode;
+    GameEnd end = play(run.machine, scores.path, scores.createFolders, recorder);
+    end.exitCode = exitCodeOf(end, run.files);
+    return recorded ? recorded->close(end) : end.exitCode;
 }
 
 // A run in the window (which watches the stop signals itself), with the settings it remembers.
@@ -136,7 +126,7 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
         GameEnd lastEnd = game ? game->endAtOnce() : end;
         if (services) lastEnd.exitCode = exitCodeOf(lastEnd, *services);
         if (game && kept) kept->close(lastEnd);
-        const int code = game && recorded ? closeAtOnce(*recorded, lastEnd) : lastEnd.exitCode;
+        const int code = game && recorded ? recorded->close(lastEnd) : lastEnd.exitCode;
         if (!lastEnd.switchedOff)
             saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
         return code;
@@ -156,7 +146,7 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
         game = nullptr;
         services = nullptr;
         if (kept) kept->close(end);
-        if (recorded) recorded->close(end);
+        if (recorded) end.exitCode = recorded->close(end);
     }
     if (!end.switchedOff) saveSettings(settingsFile, file, atStart, settingsAtEnd(atStart, state));
     return end.exitCode;

@@ -22,8 +22,12 @@ class RecordedRun {
         : file_(path), recorder_(file_, localDateTime(localNow())) {}
 
     RunRecorder& recorder() { return recorder_; }
-    // Writes the rounds and the end the game came to. Throws OutputError.
-    void close(const GameEnd& end) { recorder_.close(runEndOf(end)); }
+    // Writes the rounds and the end the game came to; returns the game's exit code, or 1 for a
+    // recording that could not be written.
+    int close(const GameEnd& end) {
+        recorder_.close(runEndOf(end));
+        return end.exitCode == kExitNormal && file_.failed() ? kExitFailure : end.exitCode;
+    }
 
   private:
     RunTextFile file_;

@@ -61,6 +61,8 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
     // The score file's name is never used: the replay's services keep the run's scores.
     GameEnd end = play(replay.machine, "", false, &played);
     end.endMs = replay.machine.now() / kMillisecond;
+    // A screenshot or the sound that could not be written fails the watch, which went on.
+    if (end.exitCode == kExitNormal && replay.files.sideOutputFailed()) end.exitCode = kExitFailure;
     result = {played.rounds, replayEnd(run, end, stopMs(run))};
     return end;
 }

@@ -1,0 +1,19 @@
+#include "runs/run_text_file.h"
+
+#include <iostream>
+
+namespace sk {
+
+void RunTextFile::append(std::string_view text) {
+    if (!file_) return;
+    try {
+        file_->write(text);
+        file_->flush();
+    } catch (const OutputError& failure) {
+        std::cerr << "skordavane: " << failure.what() << "\n";
+        file_.reset();
+        failed_ = true;
+    }
+}
+
+}  // namespace sk
