@@ -118,7 +118,8 @@ class PostgresCluster:
     def __init__(self):
         versions = sorted(POSTGRES_BIN.glob("*/bin/pg_ctl"))
         if not versions:
-            raise RuntimeError("PostgreSQL's pg_ctl not found (tools/install-deps installs it)")
+            print("skipped: PostgreSQL's pg_ctl is not installed (tools/install-deps installs it)")
+            sys.exit(77)
         self.bin = versions[-1].parent
         self.folder = scratch_folder("postgresql")
         shutil.chown(self.folder, "postgres", "postgres")
@@ -176,3 +177,78 @@ def storage(kind):
         return cluster.url(), cluster.count, cluster
     path = scratch_folder("sqlite") / "board.sqlite"
     return path, lambda table: sqlite_count(path, table), None
+
+
+def record_run(game, keys_text, folder, name="run"):
+    """A real run: the game played headless from a key script, kept by --record."""
+    folder = pathlib.Path(folder)
+    keys = folder / f"{name}.script"
+    keys.write_text(keys_text)
+    run = folder / f"{name}.keys"
+    subprocess.run([str(game), "--headless", "--keys", str(keys), "--record", str(run),
+                    "--score-file", str(folder / f"{name}.dat")], check=True,
+                   capture_output=True)
+    return run.read_text()
+
+
+def tour_with_clock(tour_text, clock):
+    """The tour played at another time of day: another random sequence, another run."""
+    lines = [f"clock {clock}" if line.startswith("clock ") else line
+             for line in tour_text.splitlines()]
+    return "\n".join(lines) + "\n"
+
+
+def tour_runs(game, tour_path, count, folder, first_clock=12 * 3600):
+    """`count` different real runs: the tour played at successive seconds of the day."""
+    from concurrent.futures import ThreadPoolExecutor
+    tour = pathlib.Path(tour_path).read_text()
+
+    def one(index):
+        seconds = first_clock + index
+        clock = f"{seconds // 3600 % 24:02}:{seconds // 60 % 60:02}:{seconds % 60:02}"
+        return record_run(game, tour_with_clock(tour, clock), folder, f"run{index}")
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        return list(pool.map(one, range(count)))
+
+
+def summary_rounds(run):
+    """(minigame, level, score) of each round of a run's summary that decided a score."""
+    rounds = []
+    for line in run.splitlines():
+        words = line.split()
+        if words[:2] == ["#", "round"] and "score" in words:
+            rounds.append((int(words[words.index("minigame") + 1]),
+                           int(words[words.index("level") + 1]),
+                           float(words[words.index("score") + 1])))
+    return rounds
+
+
+def best_per_board(rounds):
+    """The best score of a run on each board it played."""
+    best = {}
+    for minigame, level, score in rounds:
+        best[(minigame, level)] = max(score, best.get((minigame, level), score))
+    return best
+
+
+def check_boards_show(boards, runs_by_name, shown_at_most=100):
+    """Problems with `boards` (as Board.boards gives them) for runs sent under names of their
+    own: each board shows its best names (as many as it shows) in order, each with its run's best
+    score on that board, and no name that sent no run."""
+    problems = []
+    expected = {}
+    for name, run in runs_by_name.items():
+        for board, score in best_per_board(summary_rounds(run)).items():
+            expected.setdefault(board, {})[name] = score
+    for board, entries in boards.items():
+        best = expected.get(board, {})
+        scores = sorted(best.values(), reverse=True)[:shown_at_most]
+        if [entry["score"] for entry in entries] != scores:
+            problems.append(f"board {board}: shows scores {[e['score'] for e in entries][:5]}..., "
+                            f"expected {scores[:5]}...")
+        for entry in entries:
+            if best.get(entry["name"]) != entry["score"]:
+                problems.append(f"board {board}: {entry['name']} shows {entry['score']}, the "
+                                f"run's best is {best.get(entry['name'])}")
+    return problems
