@@ -142,3 +142,16 @@ for (const { how, leave } of [
     await context.close();
   });
 }
+
+test('a new best is stored when the page is hidden', async () => {
+  const context = await used.browser.createBrowserContext();
+  const page = await openGame(context);
+  const best = await newBest(page);
+  const stored = await page.evaluate((key) => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return localStorage.getItem(key);
+  }, scoreKey);
+  assert.equal(stored, best);
+  await context.close();
+});
