@@ -27,6 +27,9 @@ SdlSound::SdlSound(Speaker& speaker, const SoundSettings& settings)
 SdlSound::~SdlSound() {
     close();
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (soundLeftOut_ > 0)
+        std::cerr << "skordavane: " << soundLeftOut_
+                  << " samples of sound were left out to keep the sound in time with the picture\n";
 }
 
 bool SdlSound::open() {
@@ -78,6 +81,8 @@ void SdlSound::queue() {
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t));
     const QueuePlan plan = planQueue(queued, static_cast<int>(samples_.size()), deviceBuffer_);
     if (plan.silenceFirst > 0) queueSilence(device_, plan.silenceFirst);
+    soundLeftOut_ += std::count_if(samples_.begin(), samples_.begin() + plan.dropFirst,
+                                   [](auto s) { return s != 0; });
     const std::size_t kept = samples_.size() - static_cast<std::size_t>(plan.dropFirst);
     SDL_QueueAudio(device_, samples_.data() + plan.dropFirst,
                    static_cast<Uint32>(kept * sizeof(std::int16_t)));

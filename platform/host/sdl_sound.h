@@ -16,7 +16,8 @@ namespace sk {
 // small delay (the device buffer and a 10 ms margin), through the chosen speaker and at the
 // player's volume. The device is open only while there is sound to play (DeviceDemand), so
 // that the start of the window and the quiet screens leave it alone. Without a device it runs
-// silent and says so once.
+// silent and says so once. Sound the queue had to leave out to stay in time (a device that fell
+// behind, a stall) is told at the end, counted in samples that are not silence.
 class SdlSound {
   public:
     SdlSound(Speaker& speaker, const SoundSettings& settings);
@@ -43,8 +44,9 @@ class SdlSound {
     bool initialised_ = false;  // the audio subsystem, kept from the first sound on
     bool unavailable_ = false;  // no device could be opened: silent for good
     bool paused_ = false;
-    int deviceBuffer_ = 0;  // samples
-    Volume volume_;         // kept even without a device, so that the keys still answer
+    int deviceBuffer_ = 0;   // samples
+    long soundLeftOut_ = 0;  // samples of sound, silence aside, that the queue left out
+    Volume volume_;          // kept even without a device, so that the keys still answer
     PlayedSound played_;
     DeviceDemand demand_;
     std::vector<std::int16_t> samples_;

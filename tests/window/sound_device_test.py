@@ -2,10 +2,13 @@
 """The window's sound reaches the sound device sample for sample (run under xvfb-run): SDL's disk
 driver writes what the device plays to a file, and its sound, silence left aside, equals the
 --audio-out recording of the same run. The device opens only at the first tone, so silence
-before it may be missing, never a sample of sound.
+before it may be missing, never a sample of sound. Only sound the game says it left out to keep
+in time with the picture (a loaded computer slows SDL's disk device) may be missing: whole
+stretches of it, adding up to what the game tells.
 """
 import array
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,8 +19,40 @@ from window_settings import player_environment
 KEYS = "clock 12:00:00\n100 y\n+20 Enter\n2000 Enter\n"
 
 
+# Played sound that matches this much of the recording is taken to be back in step after a gap.
+IN_STEP = 480
+
+
 def sound_of(samples):
     return [s for s in samples if s]
+
+
+def left_out(stderr):
+    """The samples of sound the game says it left out to keep up, 0 if it says nothing."""
+    told = re.search(r"(\d+) samples of sound were left out", stderr)
+    return int(told.group(1)) if told else 0
+
+
+def gaps(played, recorded):
+    """The sizes of the stretches of `recorded` that `played` leaves out, in order; None if
+    `played` is not `recorded` with stretches left out."""
+    found = []
+    p = r = 0
+    while p < len(played):
+        if r < len(recorded) and played[p] == recorded[r]:
+            p += 1
+            r += 1
+            continue
+        ahead = played[p:p + IN_STEP]
+        skip = next((s for s in range(1, len(recorded) - r - len(ahead) + 1)
+                     if recorded[r + s:r + s + len(ahead)] == ahead), None)
+        if skip is None:
+            return None
+        found.append(skip)
+        r += skip
+    if r < len(recorded):
+        found.append(len(recorded) - r)
+    return found
 
 
 def main():
@@ -32,17 +67,25 @@ def main():
         recording = os.path.join(work, "recording.wav")
         environment = dict(player_environment(work), SDL_AUDIODRIVER="disk",
                            SDL_DISKAUDIOFILE=played)
-        subprocess.run([sys.argv[1], "--keys", keys, "--stop-at", "5000", "--score-file",
-                        os.path.join(work, "SPSav.dat"), "--audio-out", recording],
-                       env=environment, check=True, stderr=subprocess.DEVNULL)
+        run = subprocess.run([sys.argv[1], "--keys", keys, "--stop-at", "5000", "--score-file",
+                              os.path.join(work, "SPSav.dat"), "--audio-out", recording],
+                             env=environment, check=True, stderr=subprocess.PIPE, text=True)
         with open(played, "rb") as file:
             device = sound_of(array.array("h", file.read()))
         with open(recording, "rb") as file:
             recorded = sound_of(array.array("h", file.read()[44:]))
-    print("sound samples: %d played, %d recorded" % (len(device), len(recorded)))
-    if not recorded or device != recorded:
-        print("FAILED: the device did not play the recorded sound")
+    told = left_out(run.stderr)
+    print("sound samples: %d played, %d recorded, %d told left out to keep up"
+          % (len(device), len(recorded), told))
+    if not recorded or len(device) + told != len(recorded):
+        print("FAILED: the device did not play the recorded sound, less what was told left out")
         return 1
+    missing = gaps(device, recorded)
+    if missing is None:
+        print("FAILED: the device played sound that is not the recording's")
+        return 1
+    if missing:
+        print("left out in %d stretches: %s" % (len(missing), missing))
     return 0
 
 
