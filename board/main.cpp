@@ -34,7 +34,11 @@ std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
 }
 
 int serve(const board::BoardOptions& options) {
-    board::BoardStore store(connectionsTo(options.database));
+    // A PostgreSQL server's connections are shared with other boards; an SQLite file's readers
+    // never wait for its writer, so each request may have one.
+    const std::size_t databaseConnections =
+        board::isPostgresUrl(options.database) ? 16 : options.connections;
+    board::BoardStore store(connectionsTo(options.database), databaseConnections);
     board::ChildLimits limits;
     limits.cpu = std::chrono::seconds(options.verifySeconds);
     limits.wall = std::chrono::seconds(options.verifySeconds);
