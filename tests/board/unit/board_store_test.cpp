@@ -12,11 +12,19 @@
 namespace board {
 namespace {
 
-std::string freshDatabase() {
-    std::string dir = (std::filesystem::temp_directory_path() / "board-store-XXXXXX").string();
-    if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary folder");
-    return dir + "/board.sqlite";
-}
+// Each test's database in a folder of its own, removed afterwards.
+class BoardStoreTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = (std::filesystem::temp_directory_path() / "board-store-XXXXXX").string();
+        if (!mkdtemp(folder_.data())) throw std::runtime_error("no temporary folder");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string freshDatabase() const { return folder_ + "/board.sqlite"; }
+
+  private:
+    std::string folder_;
+};
 
 BoardStore::ConnectionFactory sqliteAt(const std::string& path) {
     return [path] { return std::make_unique<SqliteConnection>(path); };
@@ -27,7 +35,7 @@ Submission run(const std::string& id, const std::string& name, std::int64_t at,
     return {id, name, at, 1000, "text of " + id, std::move(entries)};
 }
 
-TEST(BoardStore, RanksOneBestEntryPerNameByScoreThenByArrival) {
+TEST_F(BoardStoreTest, RanksOneBestEntryPerNameByScoreThenByArrival) {
     BoardStore store(sqliteAt(freshDatabase()));
     EXPECT_EQ(store.store(run("a", "Ann", 10,
                               {{
@@ -56,7 +64,7 @@ TEST(BoardStore, RanksOneBestEntryPerNameByScoreThenByArrival) {
     EXPECT_EQ(store.rankOf("Cy", {1, 4, 2, 96, true}, 30), 1) << "a name is not ahead of itself";
 }
 
-TEST(BoardStore, KeepsARunOnceAndForTheNameThatSentItFirst) {
+TEST_F(BoardStoreTest, KeepsARunOnceAndForTheNameThatSentItFirst) {
     BoardStore store(sqliteAt(freshDatabase()));
     EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})), Stored::New);
     EXPECT_EQ(store.store(run("a", "Ann", 11, {{1, 4, 2, 90, true}})), Stored::AlreadyThere);
@@ -66,7 +74,7 @@ TEST(BoardStore, KeepsARunOnceAndForTheNameThatSentItFirst) {
     EXPECT_EQ(store.runText("b"), std::nullopt);
 }
 
-TEST(BoardStore, AFailedStoreLeavesNothingOfTheRun) {
+TEST_F(BoardStoreTest, AFailedStoreLeavesNothingOfTheRun) {
     BoardStore store(sqliteAt(freshDatabase()));
     // Two entries for one round: the second breaks the key, after the run and one entry went in.
     EXPECT_ANY_THROW(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}, {1, 4, 2, 91, true}})));
@@ -75,7 +83,7 @@ TEST(BoardStore, AFailedStoreLeavesNothingOfTheRun) {
     EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})), Stored::New);
 }
 
-TEST(BoardStore, OpensNoMoreConnectionsThanItMayHowManyEverAskAtOnce) {
+TEST_F(BoardStoreTest, OpensNoMoreConnectionsThanItMayHowManyEverAskAtOnce) {
     std::string path = freshDatabase();
     std::atomic<int> opened = 0;
     BoardStore store(
@@ -94,7 +102,7 @@ TEST(BoardStore, OpensNoMoreConnectionsThanItMayHowManyEverAskAtOnce) {
     EXPECT_LE(opened, 2);
 }
 
-TEST(BoardStore, MigratesOnceAndRefusesADatabaseOfANewerBoard) {
+TEST_F(BoardStoreTest, MigratesOnceAndRefusesADatabaseOfANewerBoard) {
     std::string path = freshDatabase();
     {
         BoardStore first(sqliteAt(path));
