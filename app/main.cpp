@@ -165,7 +165,7 @@ int watch(const Options& options, const ScorePlace& scores, const UserDirs& dirs
     files.audioOutSpeaker = settings.speaker;
     try {
         return watchRunInWindow(*options.watchPath, windowOptions(settings, options),
-                                std::move(files));
+                                std::move(files), options.fromRound);
     } catch (const std::exception& error) {
         return reportFailure(error);
     }

@@ -75,6 +75,11 @@ void addRunOptions(CLI::App& app, Options& options) {
                                  "play a run as it was played, with its own best scores; never "
                                  "reads or writes the player's scores or runs")
                       ->type_name("FILE");
+    app.add_option("--from-round", options.fromRound,
+                   "with --watch in the window: run unpaced and unshown until round N begins")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1'000'000).description(""))
+        ->needs(watch);
     app.add_flag("--no-runs", options.noRuns, "keep no run of this game in the runs folder");
     // A run brings its own keys, clock and scores; a proof writes nothing.
     app.callback([&app, verify, watch] {

@@ -22,6 +22,7 @@ struct Options {
     // Runs: prove one headless, or watch one; no game kept as a run.
     std::optional<std::string> verifyPath;
     std::optional<std::string> watchPath;
+    int fromRound = 1;
     bool noRuns = false;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<std::string> audioOutPath;

@@ -14,13 +14,6 @@ namespace {
 // A replay gives up this long after the last key, as a headless run does.
 constexpr std::int64_t kReplayAfterLastKeyMs = 60'000;
 
-// The rounds a replay plays.
-struct RoundsPlayed : RunObserver {
-    std::vector<RoundRecord> rounds;
-    void gameBegan(bool, const PerMinigame<float>&) override {}
-    void roundPlayed(const RoundRecord& round) override { rounds.push_back(round); }
-};
-
 std::int64_t stopMs(const RunFile& run) {
     if (run.end && run.end->how == RunEnding::Closed) return run.end->ms;
     const std::int64_t lastKey = run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
@@ -49,7 +42,7 @@ std::optional<RunEnd> replayEnd(const RunFile& run, const GameEnd& end, std::int
 }  // namespace
 
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files,
-                  ReplayResult& result) {
+                  ReplayResult& result, ReplayProgress& progress) {
     RunPlan plan;
     plan.machine.clockSeconds = *run.keys.clockSeconds;
     plan.machine.keys = run.keys.events;
@@ -57,13 +50,12 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
     files.stopAtMillisecond = std::min(files.stopAtMillisecond.value_or(stopMs(run)), stopMs(run));
     plan.files = std::move(files);
     RunMachine replay(host, speaker, std::move(plan), writePngScreenshot, nullptr, &run.header);
-    RoundsPlayed played;
     // The score file's name is never used: the replay's services keep the run's scores.
-    GameEnd end = play(replay.machine, "", false, &played);
+    GameEnd end = play(replay.machine, "", false, &progress);
     end.endMs = replay.machine.now() / kMillisecond;
     // A screenshot or the sound that could not be written fails the watch, which went on.
     if (end.exitCode == kExitNormal && replay.files.sideOutputFailed()) end.exitCode = kExitFailure;
-    result = {played.rounds, replayEnd(run, end, stopMs(run))};
+    result = {progress.rounds, replayEnd(run, end, stopMs(run))};
     return end;
 }
 
@@ -73,18 +65,21 @@ int watchRunHeadless(const std::string& path, RunFiles files) {
     HeadlessHost host;
     Speaker speaker;
     ReplayResult result;
-    return replayRun(*run, host, speaker, std::move(files), result).exitCode;
+    ReplayProgress progress;
+    return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
 }
 
-int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files) {
+int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files,
+                     int fromRound) {
     const auto run = runToReplay(path);
     if (!run) return kExitUsage;
     Speaker speaker;
     WindowState state;
     const std::unique_ptr<Host> shown = makeSdlHost(window, speaker, state);
-    WatchingHost host(*shown);
+    ReplayProgress progress;
+    WatchingHost host(*shown, progress.roundsBegun, fromRound);
     ReplayResult result;
-    return replayRun(*run, host, speaker, std::move(files), result).exitCode;
+    return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
 }
 
 int verifyRun(const std::string& path) {
@@ -93,7 +88,8 @@ int verifyRun(const std::string& path) {
     HeadlessHost host;
     Speaker speaker;
     ReplayResult result;
-    const GameEnd end = replayRun(*run, host, speaker, {}, result);
+    ReplayProgress progress;
+    const GameEnd end = replayRun(*run, host, speaker, {}, result, progress);
     if (end.exitCode != kExitNormal) return end.exitCode;
     const RunVerdict verdict = verdictOn(*run, result);
     std::cout << verdict.lines << std::flush;

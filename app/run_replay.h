@@ -14,17 +14,27 @@ namespace sk {
 // Plays a run on `host` with its own clock, keys and starting best scores, never the player's
 // score file, writing only what `files` asks (screenshots, sound); a run the window closed is
 // closed where it was, and a run without an end is switched off a machine minute after its
-// last key. Returns how the game ended, and in `result` what the replay came to.
+// last key. Returns how the game ended, and in `result` what the replay came to; `progress`
+// follows the rounds as they go.
+struct ReplayProgress : RunObserver {
+    std::vector<RoundRecord> rounds;
+    int roundsBegun = 0;
+    void gameBegan(bool, const PerMinigame<float>&) override {}
+    void roundBegan() override { ++roundsBegun; }
+    void roundPlayed(const RoundRecord& round) override { rounds.push_back(round); }
+};
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files,
-                  ReplayResult& result);
+                  ReplayResult& result, ReplayProgress& progress);
 
 // --watch headless: plays the run as it was played, writing the screenshots and the sound
 // `files` asks for (and switching off at its stop time, if sooner). Returns the exit code.
 int watchRunHeadless(const std::string& path, RunFiles files);
 
 // --watch in the window `window`: the same, paced and shown, with the player's keys kept from
-// the game (Esc stops watching). Throws NoDisplay.
-int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files);
+// the game (Esc stops watching); before round `fromRound` begins it runs unpaced and unshown.
+// Throws NoDisplay.
+int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files,
+                     int fromRound);
 
 // --verify: replays the run headless and prints its verdict as JSON lines; returns the exit
 // code (2 for a run that cannot be read or replayed here, with the reason on standard error).

@@ -46,6 +46,7 @@ NextScreen Program::show(NextScreen screen) {
         case NextScreen::Menu: {
             const NextScreen next = runMenu(machine_, state_.shared);
             roundStartMs_ = machineMs(machine_);
+            if (observer_ && next == NextScreen::Arena) observer_->roundBegan();
             return next;
         }
         case NextScreen::Arena:

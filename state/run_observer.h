@@ -30,6 +30,8 @@ class RunObserver {
     virtual ~RunObserver() = default;
     // The sound was answered and the best scores read: the game proper begins.
     virtual void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) = 0;
+    // A round began: the menu's Enter.
+    virtual void roundBegan() {}
     // A round ended, by its round end or by a key that left it.
     virtual void roundPlayed(const RoundRecord& round) = 0;
 };

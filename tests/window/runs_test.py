@@ -121,7 +121,9 @@ def played_and_quit(binary, failures):
                             (saved, expected))
         if not any(json.loads(line).get("best") for line in lines[:-1]):
             failures.append("played: no round set a best: %s" % verify.stdout)
-        pictures = glob.glob(os.path.join(workdir, "**", "skordavane-*.png"), recursive=True)
+        # F12's picture at the screen's own size (beside it, one shaped as the window shows it).
+        pictures = glob.glob(os.path.join(workdir, "**", "skordavane-[0-9][0-9][0-9][0-9].png"),
+                             recursive=True)
         end_ms = json.loads(lines[-1])["machine_ms"]
         watched = os.path.join(workdir, "watched.png")
         watch = player.program("--headless", "--watch", runs[0], "--screenshot",
@@ -209,6 +211,39 @@ def killed(binary, failures):
             failures.append("killed: --watch exit %d: %s" % (watch.returncode, watch.stderr))
 
 
+def watched_from_a_round(binary, failures):
+    """--from-round: the rounds before it run unpaced and unshown, then the window shows the
+    run as the headless replay does, paced from there."""
+    tour = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
+                        "eight-games.keys")
+    with tempfile.TemporaryDirectory() as workdir:
+        player = Player(binary, workdir)
+        run = os.path.join(workdir, "tour.keys")
+        player.program("--headless", "--keys", tour, "--score-file", player.scores,
+                       "--record", run)
+        rounds = player.program("--verify", run).stdout.splitlines()
+        start = json.loads(rounds[14])["start_ms"]  # round 15 begins two minutes in
+        shots, took = {}, {}
+        for where, extra in (("window", []), ("headless", ["--headless"])):
+            shots[where] = os.path.join(workdir, where + ".png")
+            began = time.monotonic()
+            watch = player.program("--watch", run, "--from-round", "15", "--stop-at",
+                                   str(start + 2000), "--screenshot",
+                                   "%d:%s" % (start + 1500, shots[where]), *extra)
+            took[where] = time.monotonic() - began
+            if watch.returncode != 0:
+                failures.append("from a round: %s exit %d: %s" % (where, watch.returncode,
+                                                                 watch.stderr))
+                return
+        print("from a round: round 15 at %d ms, the window took %.1f s" % (start, took["window"]))
+        if took["window"] > 30:
+            failures.append("from a round: the window took %.1f s to reach round 15" %
+                            took["window"])
+        with open(shots["window"], "rb") as f, open(shots["headless"], "rb") as g:
+            if f.read() != g.read():
+                failures.append("from a round: the window shows another screen")
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: runs_test.py SKORDAVANE_BINARY", file=sys.stderr)
@@ -219,6 +254,7 @@ def main():
     failures = []
     played_and_quit(sys.argv[1], failures)
     killed(sys.argv[1], failures)
+    watched_from_a_round(sys.argv[1], failures)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
