@@ -28,11 +28,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 // In the child, between fork and exec: only calls that are safe after a fork in a program
 // with threads, and nothing that allocates.
-[[noreturn]] void becomeChild(int outFd, int errFd, const ChildLimits& limits, char* const* argv,
-                              char* const* envp) {
+[[noreturn]] void becomeChild(int inFd, int outFd, int errFd, const ChildLimits& limits,
+                              char* const* argv, char* const* envp) {
     setpgid(0, 0);
-    int nothing = open("/dev/null", O_RDONLY);
-    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+    int in = inFd >= 0 ? inFd : open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
     // The board's sockets and database files stay the board's.
     close_range(3, ~0u, 0);
     auto cpu = static_cast<rlim_t>(limits.cpu.count());
@@ -49,7 +49,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& environment, const ChildLimits& limits) {
+                     const std::vector<std::string>& environment, const ChildLimits& limits,
+                     int standardInput) {
     ChildResult result;
     std::vector<std::string> argvTexts{program};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
@@ -67,7 +68,9 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
-    if (pid == 0) becomeChild(outPipe[1], errPipe[1], limits, argv.data(), envp.data());
+    if (pid == 0) {
+        becomeChild(standardInput, outPipe[1], errPipe[1], limits, argv.data(), envp.data());
+    }
     close(outPipe[1]);
     close(errPipe[1]);
     if (pid < 0) {

@@ -24,10 +24,12 @@ struct ChildResult {
     double cpuSeconds = 0;  // user and system time the child used
 };
 
-// Runs `program` (an absolute path, never through a shell) with `arguments`, no standard
-// input, an environment of only `environment`, and the limits set in the child before it
-// starts; kills its whole process group when the wall time or the output runs over.
+// Runs `program` (an absolute path, never through a shell) with `arguments`, `standardInput`
+// as its standard input (none when -1), an environment of only `environment`, and the limits
+// set in the child before it starts; kills its whole process group when the wall time or the
+// output runs over.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& environment, const ChildLimits& limits);
+                     const std::vector<std::string>& environment, const ChildLimits& limits,
+                     int standardInput = -1);
 
 }  // namespace board

@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -34,40 +33,30 @@ Verdict refused(Verdict::Kind kind, std::string message) {
     return verdict;
 }
 
-std::string privateScratchDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/skordavane-board-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot make a private folder for runs under " + pattern);
-    }
-    return pattern;
-}
-
-// A file only this user can read, removed when the verification is over.
-class PrivateRunFile {
+// The run's text in a file of memory that has no name: nothing of it is left on any disk,
+// whatever happens to the board. The replay reads it as its standard input.
+class RunInMemory {
   public:
-    PrivateRunFile(const std::string& dir, const std::string& text) : path_(dir + "/run-XXXXXX") {
-        int fd = mkostemp(path_.data(), O_CLOEXEC);
-        if (fd < 0) throw std::runtime_error("cannot write a run to " + dir);
+    explicit RunInMemory(const std::string& text) : fd_(memfd_create("run", MFD_CLOEXEC)) {
+        if (fd_ < 0) throw std::runtime_error("cannot hold a run for its verification");
         std::size_t written = 0;
         while (written < text.size()) {
-            ssize_t n = write(fd, text.data() + written, text.size() - written);
+            ssize_t n = write(fd_, text.data() + written, text.size() - written);
             if (n <= 0) {
-                close(fd);
-                unlink(path_.c_str());
-                throw std::runtime_error("cannot write a run to " + dir);
+                close(fd_);
+                throw std::runtime_error("cannot hold a run for its verification");
             }
             written += static_cast<std::size_t>(n);
         }
-        close(fd);
+        lseek(fd_, 0, SEEK_SET);
     }
-    ~PrivateRunFile() { unlink(path_.c_str()); }
-    PrivateRunFile(const PrivateRunFile&) = delete;
-    PrivateRunFile& operator=(const PrivateRunFile&) = delete;
-    const std::string& path() const { return path_; }
+    ~RunInMemory() { close(fd_); }
+    RunInMemory(const RunInMemory&) = delete;
+    RunInMemory& operator=(const RunInMemory&) = delete;
+    int fd() const { return fd_; }
 
   private:
-    std::string path_;
+    int fd_;
 };
 
 // The first difference that --verify names on its last line, else its first complaint.
@@ -138,21 +127,13 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
 }
 
 Verifier::Verifier(std::string gameProgram, ChildLimits limits, std::int64_t maxMachineMs)
-    : gameProgram_(std::move(gameProgram)),
-      limits_(limits),
-      maxMachineMs_(maxMachineMs),
-      scratchDir_(privateScratchDir()) {}
-
-Verifier::~Verifier() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchDir_, ignored);
-}
+    : gameProgram_(std::move(gameProgram)), limits_(limits), maxMachineMs_(maxMachineMs) {}
 
 Verdict Verifier::verify(const std::string& runText) const {
-    PrivateRunFile file(scratchDir_, runText);
+    RunInMemory run(runText);
     // Nothing of the board's environment (a database's password) reaches the replay.
-    ChildResult child = runChild(gameProgram_, {"--verify", file.path()},
-                                 {"HOME=" + scratchDir_, "LANG=C.UTF-8"}, limits_);
+    ChildResult child = runChild(gameProgram_, {"--verify", "/dev/stdin"},
+                                 {"HOME=/nonexistent", "LANG=C.UTF-8"}, limits_, run.fd());
     Verdict verdict = verdictFrom(child);
     verdict.cpuSeconds = child.cpuSeconds;
     return verdict;

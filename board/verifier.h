@@ -26,13 +26,10 @@ struct Verdict {
 };
 
 // Proves runs by replaying them with `skordavane --verify` in a child process with limits. The
-// run's text reaches it through a private file that only the board can read.
+// run's text reaches it as its standard input, from a file in memory that no one else can open.
 class Verifier {
   public:
     Verifier(std::string gameProgram, ChildLimits limits, std::int64_t maxMachineMs);
-    ~Verifier();
-    Verifier(const Verifier&) = delete;
-    Verifier& operator=(const Verifier&) = delete;
 
     Verdict verify(const std::string& runText) const;
 
@@ -42,7 +39,6 @@ class Verifier {
     std::string gameProgram_;
     ChildLimits limits_;
     std::int64_t maxMachineMs_;
-    std::string scratchDir_;
 };
 
 // Reads what `--verify` printed (one JSON object a line) into a verdict, given its exit code.

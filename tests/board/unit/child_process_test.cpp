@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace board {
@@ -19,6 +20,18 @@ TEST(ChildProcess, GivesTheExitCodeAndBothOutputs) {
     EXPECT_EQ(result.code, 3);
     EXPECT_EQ(result.out, "out\n");
     EXPECT_EQ(result.err, "err\n");
+}
+
+TEST(ChildProcess, ReadsTheStandardInputItIsGiven) {
+    FILE* text = tmpfile();
+    ASSERT_TRUE(text);
+    fputs("a run\n", text);
+    fflush(text);
+    rewind(text);
+    ChildResult given = runChild("/bin/cat", {}, {}, {}, fileno(text));
+    fclose(text);
+    EXPECT_EQ(given.out, "a run\n");
+    EXPECT_EQ(runChild("/bin/cat", {}, {}, {}).out, "") << "without one, nothing";
 }
 
 TEST(ChildProcess, SeesOnlyTheEnvironmentItIsGivenAndNoOpenFiles) {
