@@ -48,10 +48,11 @@ class NoServices final : public RunServices {
   public:
     void timePassed(const HostView&) override {}
     void record(std::string_view) override {}
-    std::optional<std::string> readScores(const std::string&, std::size_t) override {
+    std::optional<std::string> readScores(const std::string&, std::size_t, ScoreFolders) override {
         return std::nullopt;
     }
-    void updateScores(const std::string&, std::size_t, const ScoreSession&) override {}
+    void updateScores(const std::string&, std::size_t, ScoreFolders, const ScoreSession&) override {
+    }
     void finishRun(MachineTime) override {}
 };
 
@@ -439,15 +440,17 @@ bool Machine::secondTimerFired() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileName, int count) {
+std::optional<std::vector<float>> Machine::readNumbers(const std::string& fileName, int count,
+                                                       ScoreFolders folders) {
     spend(kCosts.operation);
-    const auto text = services_.readScores(fileName, kNumberTextLimit + 1);
+    const auto text = services_.readScores(fileName, kNumberTextLimit + 1, folders);
     if (!text) return std::nullopt;
     return numbersInText(*text, fileName, count);
 }
 
-void Machine::updateNumbers(const std::string& fileName, const std::vector<float>& loaded,
-                            const std::vector<float>& ours, const NumberMerge& merge) {
+void Machine::updateNumbers(const std::string& fileName, ScoreFolders folders,
+                            const std::vector<float>& loaded, const std::vector<float>& ours,
+                            const NumberMerge& merge) {
     spend(kCosts.operation);
     const int count = static_cast<int>(ours.size());
     ScoreSession session;
@@ -465,7 +468,7 @@ void Machine::updateNumbers(const std::string& fileName, const std::vector<float
         both.resize(static_cast<std::size_t>(count));
         return numbersLine(merge(both, left, numbers));
     };
-    services_.updateScores(fileName, kNumberTextLimit + 1, session);
+    services_.updateScores(fileName, kNumberTextLimit + 1, folders, session);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,13 +94,16 @@ class Machine {
     bool secondTimerFired();
 
     // The score file: reads `count` numbers, or nothing when none is stored. Throws
-    // MachineFailure when it cannot be read, holds too few numbers or something that is not one.
-    std::optional<std::vector<float>> readNumbers(const std::string& fileName, int count);
+    // MachineFailure when it cannot be read, holds too few numbers or something that is not one,
+    // or when none is stored and it could never be saved (`folders`).
+    std::optional<std::vector<float>> readNumbers(const std::string& fileName, int count,
+                                                  ScoreFolders folders);
     // Writes the numbers `merge` makes of those the run `loaded`, those it leaves (`ours`) and
     // those the file holds at that moment, as one line, replacing the file only once the new one
     // is complete. Throws MachineFailure.
-    void updateNumbers(const std::string& fileName, const std::vector<float>& loaded,
-                       const std::vector<float>& ours, const NumberMerge& merge);
+    void updateNumbers(const std::string& fileName, ScoreFolders folders,
+                       const std::vector<float>& loaded, const std::vector<float>& ours,
+                       const NumberMerge& merge);
 
     // The failure screen: the message on the text screen, then "Hit any key to return to
     // system", then a key.

@@ -24,6 +24,10 @@ struct ScoreSession {
         joined;
 };
 
+// Where the folders of the score store come from: the place the player names must be in a folder
+// that is there; the usual per-user place gets its folders at the first save.
+enum class ScoreFolders { MustExist, MadeAtSave };
+
 // What a run does beside the PC, wherever the program keeps it: the screenshots and the sound it
 // writes, the recording of its keys, the score file's storage and the switch-off at a set time.
 // The program hands it to the machine (MachineSetup); files (services/file_services.h) or the
@@ -39,12 +43,14 @@ class RunServices {
     // so that a run that ends badly still replays.
     virtual void record(std::string_view lines) = 0;
     // At most `largest` bytes of the score text stored as `name`; nothing when none is stored.
-    // Throws MachineFailure when it is there but cannot be read.
-    virtual std::optional<std::string> readScores(const std::string& name, std::size_t largest) = 0;
+    // Throws MachineFailure when it is there but cannot be read, or when none is stored and its
+    // folders must exist but do not (it could never be saved).
+    virtual std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                                  ScoreFolders folders) = 0;
     // Stores the text `session` makes of the one stored at that moment (read up to `largest`
     // bytes), with no other program's save in between; changes that other runs kept beside the
-    // store join it first. Throws MachineFailure.
-    virtual void updateScores(const std::string& name, std::size_t largest,
+    // store join it first, and folders made at the save are made before. Throws MachineFailure.
+    virtual void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                               const ScoreSession& session) = 0;
     // The run ended at `now`: completes what it writes.
     virtual void finishRun(MachineTime now) = 0;

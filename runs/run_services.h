@@ -20,12 +20,13 @@ class RecordingServices final : public RunServices {
 
     void timePassed(const HostView& view) override { inner_.timePassed(view); }
     void record(std::string_view lines) override { recorder_.record(lines); }
-    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override {
-        return inner_.readScores(name, largest);
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                          ScoreFolders folders) override {
+        return inner_.readScores(name, largest, folders);
     }
-    void updateScores(const std::string& name, std::size_t largest,
+    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                       const ScoreSession& session) override {
-        inner_.updateScores(name, largest, session);
+        inner_.updateScores(name, largest, folders, session);
     }
     void finishRun(MachineTime now) override { inner_.finishRun(now); }
 
@@ -43,10 +44,11 @@ class ReplayServices final : public RunServices {
 
     void timePassed(const HostView& view) override { inner_.timePassed(view); }
     void record(std::string_view) override {}
-    std::optional<std::string> readScores(const std::string&, std::size_t) override {
+    std::optional<std::string> readScores(const std::string&, std::size_t, ScoreFolders) override {
         return scores_;
     }
-    void updateScores(const std::string&, std::size_t, const ScoreSession&) override {}
+    void updateScores(const std::string&, std::size_t, ScoreFolders, const ScoreSession&) override {
+    }
     void finishRun(MachineTime now) override { inner_.finishRun(now); }
 
   private:

@@ -47,12 +47,16 @@ void FileServices::record(std::string_view lines) {
     }
 }
 
-std::optional<std::string> FileServices::readScores(const std::string& name, std::size_t largest) {
-    return readNumberFile(name, largest);
+std::optional<std::string> FileServices::readScores(const std::string& name, std::size_t largest,
+                                                    ScoreFolders folders) {
+    auto text = readNumberFile(name, largest);
+    if (!text && folders == ScoreFolders::MustExist) requireFolderOf(name);
+    return text;
 }
 
-void FileServices::updateScores(const std::string& name, std::size_t largest,
+void FileServices::updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                                 const ScoreSession& session) {
+    if (folders == ScoreFolders::MadeAtSave) createFoldersOf(name);
     updateNumberFile(name, largest, session);
 }
 

@@ -47,8 +47,9 @@ class FileServices final : public RunServices {
 
     void timePassed(const HostView& view) override;
     void record(std::string_view lines) override;
-    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
-    void updateScores(const std::string& name, std::size_t largest,
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                          ScoreFolders folders) override;
+    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                       const ScoreSession& session) override;
     // Completes the sound, and names the screenshots the run ended before.
     void finishRun(MachineTime now) override;

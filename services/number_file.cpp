@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <vector>
 
 #include "platform/failure.h"
@@ -74,6 +76,28 @@ std::optional<std::string> withKeptChanges(const std::string& target, std::size_
 }
 
 }  // namespace
+
+void requireFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+    const bool there = std::filesystem::exists(folder, error);
+    throw MachineFailure("Cannot save the best scores to " + path + ": " +
+                         (there ? folder.string() + " is not a folder"
+                                : "the folder " + folder.string() + " does not exist"));
+}
+
+void createFoldersOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw MachineFailure("Cannot save the best scores to " + path +
+                             ": cannot create the folder " + folder.string() + ": " +
+                             error.message());
+    }
+}
 
 void updateNumberFile(const std::string& path, std::size_t largest, const ScoreSession& session) {
     std::vector<std::string> joined;

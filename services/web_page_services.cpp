@@ -13,7 +13,8 @@ EM_JS(void, webStoreScores, (const char* text), { Skordavane.storeScores(UTF8ToS
 namespace sk {
 
 // One score text for the page, whatever the game names it.
-std::optional<std::string> PageServices::readScores(const std::string&, std::size_t largest) {
+std::optional<std::string> PageServices::readScores(const std::string&, std::size_t largest,
+                                                    ScoreFolders) {
     int length = 0;
     char* stored = webStoredScores(&length);
     if (!stored) return std::nullopt;
@@ -25,9 +26,9 @@ std::optional<std::string> PageServices::readScores(const std::string&, std::siz
 }
 
 // The stored text is read and replaced in one turn of the browser: no other page saves between.
-void PageServices::updateScores(const std::string& name, std::size_t largest,
+void PageServices::updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                                 const ScoreSession& session) {
-    webStoreScores(session.joined(readScores(name, largest), session.changes).c_str());
+    webStoreScores(session.joined(readScores(name, largest, folders), session.changes).c_str());
 }
 
 }  // namespace sk

@@ -15,8 +15,10 @@ class PageServices final : public RunServices {
   public:
     void timePassed(const HostView&) override {}
     void record(std::string_view) override {}
-    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override;
-    void updateScores(const std::string& name, std::size_t largest,
+    // The page's storage has no folders: `folders` asks for nothing there.
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                          ScoreFolders folders) override;
+    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                       const ScoreSession& session) override;
     void finishRun(MachineTime) override {}
 };

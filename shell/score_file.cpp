@@ -1,40 +1,18 @@
 #include "shell/score_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "platform/failure.h"
 #include "state/minigame_count.h"
 
 namespace sk {
 
 namespace {
 
-// A player's first quit makes the per-user folder the scores live in.
-void createFoldersFor(const std::string& fileName) {
-    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-    std::error_code error;
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        throw MachineFailure("Cannot save the best scores to " + fileName +
-                             ": cannot create the folder " + folder.string() + ": " +
-                             error.message());
-    }
-}
-
-// A file named in a folder that is not there could never be saved: that is said at the load,
-// before a session is played for nothing.
-void requireFolderOf(const std::string& fileName) {
-    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-    std::error_code error;
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
-    const bool there = std::filesystem::exists(folder, error);
-    throw MachineFailure("Cannot save the best scores to " + fileName + ": " +
-                         (there ? folder.string() + " is not a folder"
-                                : "the folder " + folder.string() + " does not exist"));
+// The usual place's folders are the game's to make, at the first quit; a place the player named
+// must be in a folder that is there.
+ScoreFolders foldersOf(const ShellState& shell) {
+    return shell.createScoreFolders ? ScoreFolders::MadeAtSave : ScoreFolders::MustExist;
 }
 
 // The scores of minigames 1 to 8 as the machine's list, and back.
@@ -54,8 +32,7 @@ PerMinigame<float> tableOf(const std::vector<float>& list) {
 // (and, for the usual place, its folders) at its first quit. A file that is there but unreadable
 // stops the program before anything could overwrite it, as does a file whose folder is missing.
 void loadScores(Machine& machine, SharedState& shared, ShellState& shell) {
-    const auto numbers = machine.readNumbers(shell.scoreFileName, kMinigameCount);
-    if (!numbers && !shell.createScoreFolders) requireFolderOf(shell.scoreFileName);
+    const auto numbers = machine.readNumbers(shell.scoreFileName, kMinigameCount, foldersOf(shell));
     shared.highScores.fill(0);
     if (numbers) std::copy(numbers->begin(), numbers->end(), shared.highScores.begin() + 1);
     shell.loadedScores = shared.highScores;
@@ -77,8 +54,7 @@ std::vector<float> mergedScores(const PerMinigame<float>& loaded, const PerMinig
 }
 
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell) {
-    if (shell.createScoreFolders) createFoldersFor(shell.scoreFileName);
-    machine.updateNumbers(shell.scoreFileName, listOf(shell.loadedScores),
+    machine.updateNumbers(shell.scoreFileName, foldersOf(shell), listOf(shell.loadedScores),
                           listOf(shared.highScores),
                           [](const std::vector<float>& loaded, const std::vector<float>& ours,
                              const std::optional<std::vector<float>>& present) {

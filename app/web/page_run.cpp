@@ -66,7 +66,8 @@ void PageRun::handOverScores() {
     handed_ = *best_;
     std::optional<std::vector<float>> present;
     try {
-        if (const auto text = storage_.readScores(scoreFile_, kNumberTextLimit + 1))
+        if (const auto text =
+                storage_.readScores(scoreFile_, kNumberTextLimit + 1, ScoreFolders::MustExist))
             present = numbersInText(*text, scoreFile_, kMinigameCount);
     } catch (const MachineFailure&) {
         // Nothing stored that reads: ours replace it, as at a quit.

@@ -30,12 +30,13 @@ class PageRun final : public RunObserver, public RunServices {
 
     void timePassed(const HostView& view) override;
     void record(std::string_view lines) override;
-    std::optional<std::string> readScores(const std::string& name, std::size_t largest) override {
-        return storage_.readScores(name, largest);
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                          ScoreFolders folders) override {
+        return storage_.readScores(name, largest, folders);
     }
-    void updateScores(const std::string& name, std::size_t largest,
+    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                       const ScoreSession& session) override {
-        storage_.updateScores(name, largest, session);
+        storage_.updateScores(name, largest, folders, session);
     }
     void finishRun(MachineTime now) override { storage_.finishRun(now); }
 

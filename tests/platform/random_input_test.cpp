@@ -106,7 +106,7 @@ TEST_F(MachineOnRandomInput, ScoreFilesAreReadOrRefusedAndNeverChanged) {
         const std::string text = randomText(random, "0123456789,.-E+ \r\n", 120);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         try {
-            const auto numbers = machine.readNumbers(path.string(), 8);
+            const auto numbers = machine.readNumbers(path.string(), 8, ScoreFolders::MustExist);
             ASSERT_TRUE(numbers);
             EXPECT_EQ(numbers->size(), 8u);
         } catch (const MachineFailure& failure) {
