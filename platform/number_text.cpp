@@ -65,10 +65,20 @@ float numberOf(const std::string& item, std::size_t index, const std::string& na
     throw MachineFailure(position + shown + "is not a number");
 }
 
+// A count of numbers as the messages write it: "eight", and figures beyond twenty.
+std::string countInWords(int count) {
+    static constexpr const char* kWords[] = {
+        "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+    if (count >= 0 && count < static_cast<int>(std::size(kWords))) return kWords[count];
+    return std::to_string(count);
+}
+
 [[noreturn]] void tooFewNumbers(const std::string& name, std::size_t found, int count,
                                 bool textGoesOn) {
     if (textGoesOn) {
-        throw MachineFailure(name + ": no " + std::to_string(count) + " numbers in its first " +
+        throw MachineFailure(name + ": no " + countInWords(count) + " numbers in its first " +
                              std::to_string(kNumberTextLimit) + " bytes");
     }
     throw MachineFailure(kInputPastEndOfFile, name + " holds " + std::to_string(found) +

@@ -32,9 +32,9 @@ TEST(NumbersInText, ReadsTheFirstNumbersAndRefusesWhatIsNotThem) {
         {padding + "1,2,3" + std::string(100, ' '), {1, 2, 3}, ""},
         {std::string(kNumberTextLimit, ' ') + "1,2,3",
          {},
-         "S.dat: no 3 numbers in its first 65536"},
+         "S.dat: no three numbers in its first 65536 bytes"},
         // A number cut off at the limit is not known whole.
-        {std::string(kNumberTextLimit - 4, ' ') + "1,2,3456789", {}, "S.dat: no 3 numbers"},
+        {std::string(kNumberTextLimit - 4, ' ') + "1,2,3456789", {}, "S.dat: no three numbers"},
     };
     for (const Case& c : cases) {
         const std::string shown = c.text.substr(0, 30) + " (" + std::to_string(c.text.size()) + ")";

@@ -258,7 +258,7 @@ TEST(ScoreFileLimits, OnlyItsFirst65536BytesAreRead) {
              writeFile(scores, "");
              std::filesystem::resize_file(scores, 4ull << 30);
          },
-         1, "SPSav.dat: no 8 numbers in its first 65536 bytes"},
+         1, "SPSav.dat: no eight numbers in its first 65536 bytes"},
         {"eight numbers, then 20 MB of anything",
          [](const std::string& scores) {
              writeFile(scores, "1 2 3 4 5 6 7 8 " + std::string(20'000'000, 'x'));
@@ -266,7 +266,7 @@ TEST(ScoreFileLimits, OnlyItsFirst65536BytesAreRead) {
          0, ""},
         {"an item of 20 MB",
          [](const std::string& scores) { writeFile(scores, std::string(20'000'000, '7')); }, 1,
-         "SPSav.dat: no 8 numbers in its first 65536 bytes"},
+         "SPSav.dat: no eight numbers in its first 65536 bytes"},
     };
     for (const Case& c : cases) {
         const Place place;
