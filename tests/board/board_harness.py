@@ -155,6 +155,20 @@ class PostgresCluster:
     def url(self):
         return f"postgresql://postgres@/board?host={self.folder}&port={self.port}"
 
+    def wait_for_no_clients(self, seconds=30):
+        """Waits until the server has no client but this one: a killed board's last commit,
+        already sent, is then done or undone."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            answer = self._as_postgres(
+                self.bin / "psql", "-h", self.folder, "-p", self.port, "-d", "board", "-tA", "-c",
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = 'board' "
+                "AND pid <> pg_backend_pid()")
+            if int(answer.stdout) == 0:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the killed board's connections did not end")
+
     def count(self, table):
         answer = self._as_postgres(self.bin / "psql", "-h", self.folder, "-p", self.port,
                                    "-d", "board", "-tA", "-c", f"SELECT COUNT(*) FROM {table}")

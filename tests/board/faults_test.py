@@ -77,6 +77,8 @@ def main(program, game, tour, kind):
         print(f"FAILED: runs were not taken: {taken.get('unexpected', [])[:3]}")
         return 1
 
+    if cluster:
+        cluster.wait_for_no_clients()
     entries = count("entries")
     runs = count("runs")
     expected_entries = sum(len(answer["entries"]) for answer in acknowledged.values())

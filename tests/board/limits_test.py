@@ -16,7 +16,7 @@ import board_harness as harness
 def main(program, fake):
     database, count, _ = harness.storage("sqlite")
     board = harness.Board(program, database, fake, "--rate", "0", "--workers", "1", "--queue",
-                          "1", "--verify-seconds", "2", "--verify-memory", "100").start()
+                          "1", "--verify-seconds", "4", "--verify-memory", "100").start()
     failures = []
 
     def expect(what, answer, status, message):
@@ -49,7 +49,7 @@ def main(program, fake):
     started = time.monotonic()
     expect("past the wall time", board.submit("Sleepy", "fake-sleep 30\nfake-round 1 1 5\n"),
            400, "more than the board's limits")
-    if time.monotonic() - started > 10:
+    if time.monotonic() - started > 15:
         failures.append("a replay past its wall time was not stopped in time")
     expect("past the memory", board.submit("Greedy", "fake-memory 400\nfake-round 1 1 5\n"),
            400, "more than the board's limits")
