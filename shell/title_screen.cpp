@@ -34,7 +34,7 @@ const std::vector<TitleLine>& titleLines() {
         {15, ""},
         {2, spaces(21) + "Skordavane: eight minigames, one arena"},
         {2, spaces(17) + "a faithful port for today's computers"},
-        {2, spaces(10) + "in C++20, with SDL for the window and the speaker"},
+        {2, spaces(10) + "in C++20, to play in a window or in a web browser"},
         {2, spaces(17) + "Created and worked on since early 1999"},
         {2, ""},
         {14, spaces(9) + "P1 CONTROLS:" + spaces(1)},
