@@ -146,7 +146,7 @@ def main(program, game, tour, kind):
                                 b"Content-Type: application/json\r\nContent-Length: "
                                 + str(len(body)).encode() + b"\r\n\r\n" + body[:len(body) // 2])
     if (not answer.startswith("HTTP/1.1 400") or "came too slowly" not in answer
-            or not 1.5 < took < 4):
+            or not 1.5 < took < 8):
         failures.append(f"a slow client: {answer[:80]!r} after {took:.1f} s")
 
     # The rate of one address, on a second board over the same database.

@@ -114,7 +114,7 @@ def main(program, game, tour, kind):
 
     if cluster:
         # The database server stopped and started under load; the board is never restarted.
-        more = harness.tour_runs(game, tour, 32, folder, first_clock=13 * 3600)
+        more = harness.tour_runs(game, tour, 64, folder, first_clock=13 * 3600)
         base = len(all_runs)
         all_runs += more
         names += [f"Player {base + i}" for i in range(len(more))]
@@ -124,7 +124,10 @@ def main(program, game, tour, kind):
                                                            stop, True)) for _ in range(SENDERS)]
         for sender in senders:
             sender.start()
-        time.sleep(0.5)
+        # Gone while most runs are still to come.
+        deadline = time.monotonic() + 60
+        while len([k for k in taken if isinstance(k, int)]) < 4 and time.monotonic() < deadline:
+            time.sleep(0.005)
         cluster.stop("fast")
         time.sleep(0.5)
         status, health, _ = again.request("GET", "/healthz")
