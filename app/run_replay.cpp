@@ -69,10 +69,10 @@ int watchRunHeadless(const std::string& path, RunFiles files) {
     return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
 }
 
-int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files,
-                     int fromRound) {
+int watchRunInWindow(const std::string& path, WindowOptions window, RunFiles files, int fromRound) {
     const auto run = runToReplay(path);
     if (!run) return kExitUsage;
+    window.spacePauses = true;
     Speaker speaker;
     WindowState state;
     const std::unique_ptr<Host> shown = makeSdlHost(window, speaker, state);

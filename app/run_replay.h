@@ -31,10 +31,10 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
 int watchRunHeadless(const std::string& path, RunFiles files);
 
 // --watch in the window `window`: the same, paced and shown, with the player's keys kept from
-// the game (Esc stops watching); before round `fromRound` begins it runs unpaced and unshown.
+// the game (Esc stops watching, Space pauses as Pause does); before round `fromRound` begins it
+// runs unpaced and unshown.
 // Throws NoDisplay.
-int watchRunInWindow(const std::string& path, const WindowOptions& window, RunFiles files,
-                     int fromRound);
+int watchRunInWindow(const std::string& path, WindowOptions window, RunFiles files, int fromRound);
 
 // --verify: replays the run headless and prints its verdict as JSON lines; returns the exit
 // code (2 for a run that cannot be read or replayed here, with the reason on standard error).

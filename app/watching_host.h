@@ -10,10 +10,10 @@
 namespace sk {
 
 // The window while a run is watched: it paces and shows the run as it does a game, but the
-// player's keys never reach the game; Esc stops watching. The window's own keys (Pause, F9 to
-// F12, Alt+Enter) work as ever. Until round `fromRound` begins (`roundsBegun` follows the
-// replay) the window is not called at all: machine time runs unpaced and nothing is shown, and
-// the window's pacing starts in step at that round's first look.
+// player's keys never reach the game; Esc stops watching. The window's own keys (Pause, and
+// Space as Pause while watching; F9 to F12, Alt+Enter) work as ever. Until round `fromRound` begins
+// (`roundsBegun` follows the replay) the window is not called at all: machine time runs unpaced and
+// nothing is shown, and the window's pacing starts in step at that round's first look.
 class WatchingHost final : public Host {
   public:
     WatchingHost(Host& window, const int& roundsBegun, int fromRound)

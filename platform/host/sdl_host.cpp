@@ -54,7 +54,8 @@ class SdlHost final : public Host, private HostSide {
           sound_(speaker, options.sound),
           state_(state),
           screenshotFolder_(options.screenshotFolder),
-          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
+          pauseOnFocusLoss_(options.pauseOnFocusLoss),
+          spacePauses_(options.spacePauses) {
         state_.volume = sound_.volume().level();
     }
 
@@ -102,6 +103,7 @@ class SdlHost final : public Host, private HostSide {
     WindowState& state_;
     std::filesystem::path screenshotFolder_;
     bool pauseOnFocusLoss_;
+    bool spacePauses_;
     HostLoop loop_{*this};
     WallTime nextFrame_{};
     WallTime nextSound_{};
@@ -217,7 +219,8 @@ void SdlHost::handle(const SDL_Event& event, WallTime wall) {
 void SdlHost::keyDown(const SDL_KeyboardEvent& key, WallTime wall) {
     // The window system's repeats are not a PC's: KeyInput repeats held keys itself.
     if (key.repeat || isModifier(key.keysym)) return;
-    if (loop_.keyDown(hostCommandFor(key.keysym)))
+    const bool pause = spacePauses_ && key.keysym.sym == SDLK_SPACE;
+    if (loop_.keyDown(pause ? HostCommand::Pause : hostCommandFor(key.keysym)))
         loop_.keys().pressed(key.keysym.scancode, namedKeyFor(key.keysym), wall);
 }
 

@@ -21,6 +21,7 @@ struct WindowOptions {
     PixelSize size;  // 0 x 0: the largest whole multiple of 320 x 240 that fits the desktop well
     bool integerScaling = false;
     bool pauseOnFocusLoss = true;  // losing the keyboard pauses the game
+    bool spacePauses = false;      // Space pauses as Pause does (a run watched, not played)
     SoundSettings sound;
     std::filesystem::path screenshotFolder;  // where F12 writes; made when first needed
     std::vector<std::uint32_t> icon;         // a square of 0xAARRGGBB pixels; empty: none

@@ -148,10 +148,18 @@ def watched_in_window(player, run, end_ms, watched_headless, failures):
                               "%d:%s" % (end_ms - 1, shot)], env=player.environment,
                              cwd=player.workdir, stderr=subprocess.PIPE)
     window = wait_for_window(watch, player.environment)
+    began = time.monotonic()
     if window:
         time.sleep(5)
-        keys(window, player.environment, "Up", "space", "Left", "k", "s")
+        keys(window, player.environment, "Up", "Left", "k", "s")
+        keys(window, player.environment, "space")  # a pause of three seconds
+        time.sleep(3)
+        keys(window, player.environment, "space")
     _, errors = watch.communicate(timeout=60)
+    took = time.monotonic() - began
+    if took < end_ms / 1000 + 2.5:
+        failures.append("watched: Space did not pause (%.1f s for a run of %.1f s)" %
+                        (took, end_ms / 1000))
     with open(watched_headless, "rb") as f:
         headless = f.read()
     shown = open(shot, "rb").read() if os.path.exists(shot) else b""
