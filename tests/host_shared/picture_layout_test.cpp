@@ -16,6 +16,18 @@ struct LayoutCase {
     PictureLayout expected;
 };
 
+// Each case's window laid out as expected, or the layout it got.
+void expectLayouts(const std::vector<LayoutCase>& cases) {
+    for (const auto& c : cases) {
+        const PictureLayout got = layoutPicture(c.window, geometryOf(c.mode), c.wholeNumbersOnly);
+        EXPECT_EQ(got, c.expected)
+            << "mode " << static_cast<int>(c.mode) << " in " << c.window.width << "x"
+            << c.window.height << ": got " << got.picture.x << "," << got.picture.y << " "
+            << got.picture.width << "x" << got.picture.height << " " << got.factorX << "x"
+            << got.factorY;
+    }
+}
+
 TEST(PictureLayout, EveryModeIsAFourByThreePictureSharplyEnlarged) {
     const std::vector<LayoutCase> cases = {
         // Reduced to fit: whole-number enlargement to at least the picture, then smooth.
@@ -29,14 +41,7 @@ TEST(PictureLayout, EveryModeIsAFourByThreePictureSharplyEnlarged) {
         // A window smaller than the screen cannot take whole numbers: it is reduced.
         {ScreenMode::Mode12, {400, 300}, true, {{0, 0, 400, 300}, 1, 1, true}},
     };
-    for (const auto& c : cases) {
-        const PictureLayout got = layoutPicture(c.window, geometryOf(c.mode), c.wholeNumbersOnly);
-        EXPECT_EQ(got, c.expected)
-            << "mode " << static_cast<int>(c.mode) << " in " << c.window.width << "x"
-            << c.window.height << ": got " << got.picture.x << "," << got.picture.y << " "
-            << got.picture.width << "x" << got.picture.height << " " << got.factorX << "x"
-            << got.factorY;
-    }
+    expectLayouts(cases);
 }
 
 // Whole numbers only: each axis by its own whole number, the pair nearest 4:3 that fits, the
@@ -62,14 +67,7 @@ TEST(PictureLayout, WholeNumbersKeepThePictureAsNearFourByThreeAsTheSpaceAllows)
         // A window smaller than the screen cannot take whole numbers: it is reduced.
         {ScreenMode::Mode12, {400, 300}, true, {{0, 0, 400, 300}, 1, 1, true}},
     };
-    for (const auto& c : cases) {
-        const PictureLayout got = layoutPicture(c.window, geometryOf(c.mode), c.wholeNumbersOnly);
-        EXPECT_EQ(got, c.expected)
-            << "mode " << static_cast<int>(c.mode) << " in " << c.window.width << "x"
-            << c.window.height << ": got " << got.picture.x << "," << got.picture.y << " "
-            << got.picture.width << "x" << got.picture.height << " " << got.factorX << "x"
-            << got.factorY;
-    }
+    expectLayouts(cases);
 }
 
 // Against every pair that fits, in windows of many sizes: none is nearer 4:3, and none as near is

@@ -10,9 +10,9 @@ the score file holds the reset, the settings file is as it was, nothing else is 
 import sys
 import tempfile
 
-from player_files import ZEROS, PlayerFiles, outcome, problems_with_files, skip_without
+from player_files import ZEROS, PlayerFiles, outcome, problems_with_files
+from window_start import start_problem
 
-SKIP = 77
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Esc\n"
 MESSAGE = "skordavane: cannot write /dev/full: No space left on device\n"
 OUTPUTS = [["--record", "/dev/full"], ["--audio-out", "/dev/full"],
@@ -20,11 +20,9 @@ OUTPUTS = [["--record", "/dev/full"], ["--audio-out", "/dev/full"],
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: full_outputs_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    if skip_without("xwininfo"):
-        return SKIP
+    problem = start_problem("xwininfo")
+    if problem is not None:
+        return problem
     failures = []
     for output in OUTPUTS:
         name = " ".join(output)

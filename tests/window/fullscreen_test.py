@@ -13,17 +13,15 @@ writes fullscreen = yes to the settings file, and the next run starts fullscreen
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 from window_settings import SETTINGS, player_environment
-
+from window_start import start_problem
 from window_test import capture_root, parse_ppm
 
-SKIP = 77
 SCREEN_W, SCREEN_H = 1280, 720
 PICTURE_X, PICTURE_W = 160, 960
 STOP_AT_MS = 12000
@@ -138,13 +136,9 @@ def start_fullscreen(binary, workdir, stop_at_ms, shot_at_ms, shot):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: fullscreen_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    for tool in ("xwd", "convert", "xwininfo", "xdotool", "xprop"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
+    problem = start_problem("xwd", "convert", "xwininfo", "xdotool", "xprop")
+    if problem is not None:
+        return problem
     failures = []
     with tempfile.TemporaryDirectory() as workdir:
         shot = os.path.join(workdir, "title.png")

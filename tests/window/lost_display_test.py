@@ -15,10 +15,9 @@ import sys
 import tempfile
 import time
 
-from player_files import (OLD, ZEROS, PlayerFiles, outcome, problems_with_files,
-                          skip_without)
+from player_files import OLD, ZEROS, PlayerFiles, outcome, problems_with_files
+from window_start import start_problem
 
-SKIP = 77
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Enter\n9000 Esc\n"
 # Seconds after the window appears: in the round, after the reset.
 KILL_AT = 4.0
@@ -64,11 +63,9 @@ def run_case(binary, workdir, read_only):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: lost_display_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    if skip_without("Xvfb", "xwininfo", "xdpyinfo"):
-        return SKIP
+    problem = start_problem("Xvfb", "xwininfo", "xdpyinfo")
+    if problem is not None:
+        return problem
     failures = []
     for name, read_only, code_expected, message, expected in CASES:
         with tempfile.TemporaryDirectory() as workdir:

@@ -11,16 +11,15 @@ screen and its 4:3 picture) nor the --screenshot hold any of it; the game ends w
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 from fullscreen_test import read_png, start_fullscreen, window_geometry
+from window_start import start_problem
 from window_test import capture_root
 
-SKIP = 77
 SCREEN_W, SCREEN_H = 1280, 720
 PICTURE_X, PICTURE_W = 160, 960
 SHOT_AT_MS = 1100  # the counts, which end at about 1300 ms
@@ -67,13 +66,9 @@ def key(name):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: pause_notes_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    for tool in ("xwd", "convert", "xwininfo", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
+    problem = start_problem("xwd", "convert", "xwininfo", "xdotool")
+    if problem is not None:
+        return problem
     failures = []
     with tempfile.TemporaryDirectory() as workdir:
         shot = os.path.join(workdir, "counts.png")

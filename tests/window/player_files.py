@@ -80,15 +80,6 @@ def problems_with_files(name, content, expected, kept, left):
     return problems
 
 
-def skip_without(*tools):
-    """Whether a tool the test needs is missing (it says which); the test then exits with 77."""
-    for tool in tools:
-        if subprocess.run(["which", tool], capture_output=True).returncode != 0:
-            print("skipped: %s is not installed" % tool)
-            return True
-    return False
-
-
 def outcome(failures):
     """Prints the failures and returns the test's exit code."""
     for failure in failures:

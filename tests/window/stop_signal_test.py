@@ -17,10 +17,9 @@ import sys
 import tempfile
 import time
 
-from player_files import (OLD, ZEROS, PlayerFiles, outcome, problems_with_files,
-                          skip_without)
+from player_files import OLD, ZEROS, PlayerFiles, outcome, problems_with_files
+from window_start import start_problem
 
-SKIP = 77
 SEED = 20261223
 KEYS = "1200 n\n+50 Enter\n2600 Enter\n3000 r\n3300 Enter\n4600 Esc\n"
 # Where the signal falls, in seconds after the window appears, and what the file must hold.
@@ -56,11 +55,9 @@ def check(name, result, expected, failures):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: stop_signal_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    if skip_without("xwininfo"):
-        return SKIP
+    problem = start_problem("xwininfo")
+    if problem is not None:
+        return problem
     rng = random.Random(SEED)
     failures = []
     for phase, ((low, high), expected) in PHASES.items():

@@ -9,15 +9,14 @@ shows the green counts of the 320 x 200 screen enlarged to the whole 960 x 720 w
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 from window_settings import player_environment
+from window_start import start_problem
 
-SKIP = 77
 STOP_AT_MS = 4000
 # Four seconds of machine time, plus the start and the end: with OpenGL's libraries to load,
 # those alone have taken more than half a second on a busy machine.
@@ -130,13 +129,9 @@ def run_game(binary, workdir):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: window_test.py SKORDAVANE_BINARY", file=sys.stderr)
-        return 2
-    for tool in ("xwd", "convert", "xwininfo"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
+    problem = start_problem("xwd", "convert", "xwininfo")
+    if problem is not None:
+        return problem
     with tempfile.TemporaryDirectory() as workdir:
         code, wall, captures, names = run_game(sys.argv[1], workdir)
     failures = []
