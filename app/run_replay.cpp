@@ -39,6 +39,14 @@ std::optional<RunEnd> replayEnd(const RunFile& run, const GameEnd& end, std::int
     return std::nullopt;
 }
 
+// The run replayed with no display: what it ended as, with its rounds in `result`.
+GameEnd replayHeadless(const RunFile& run, RunFiles files, ReplayResult& result) {
+    HeadlessHost host;
+    Speaker speaker;
+    ReplayProgress progress;
+    return replayRun(run, host, speaker, std::move(files), result, progress);
+}
+
 }  // namespace
 
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files,
@@ -62,11 +70,8 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
 int watchRunHeadless(const std::string& path, RunFiles files) {
     const auto run = runToReplay(path);
     if (!run) return kExitUsage;
-    HeadlessHost host;
-    Speaker speaker;
     ReplayResult result;
-    ReplayProgress progress;
-    return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
+    return replayHeadless(*run, std::move(files), result).exitCode;
 }
 
 int watchRunInWindow(const std::string& path, WindowOptions window, RunFiles files, int fromRound) {
@@ -85,11 +90,8 @@ int watchRunInWindow(const std::string& path, WindowOptions window, RunFiles fil
 int verifyRun(const std::string& path) {
     const auto run = runToReplay(path);
     if (!run) return kExitUsage;
-    HeadlessHost host;
-    Speaker speaker;
     ReplayResult result;
-    ReplayProgress progress;
-    const GameEnd end = replayRun(*run, host, speaker, {}, result, progress);
+    const GameEnd end = replayHeadless(*run, {}, result);
     if (end.exitCode != kExitNormal) return end.exitCode;
     const RunVerdict verdict = verdictOn(*run, result);
     std::cout << verdict.lines << std::flush;
