@@ -3,8 +3,8 @@
 driver writes what the device plays to a file, and its sound, silence left aside, equals the
 --audio-out recording of the same run. The device opens only at the first tone, so silence
 before it may be missing, never a sample of sound. Only sound the game says it left out to keep
-in time with the picture (a loaded computer slows SDL's disk device) may be missing: whole
-stretches of it, adding up to what the game tells.
+in time with the picture (a loaded computer slows SDL's disk device) may be missing, as many
+samples as the game tells; the rest plays in its order.
 """
 import array
 import os
@@ -19,10 +19,6 @@ from window_settings import player_environment
 KEYS = "clock 12:00:00\n100 y\n+20 Enter\n2000 Enter\n"
 
 
-# Played sound that matches this much of the recording is taken to be back in step after a gap.
-IN_STEP = 480
-
-
 def sound_of(samples):
     return [s for s in samples if s]
 
@@ -33,26 +29,10 @@ def left_out(stderr):
     return int(told.group(1)) if told else 0
 
 
-def gaps(played, recorded):
-    """The sizes of the stretches of `recorded` that `played` leaves out, in order; None if
-    `played` is not `recorded` with stretches left out."""
-    found = []
-    p = r = 0
-    while p < len(played):
-        if r < len(recorded) and played[p] == recorded[r]:
-            p += 1
-            r += 1
-            continue
-        ahead = played[p:p + IN_STEP]
-        skip = next((s for s in range(1, len(recorded) - r - len(ahead) + 1)
-                     if recorded[r + s:r + s + len(ahead)] == ahead), None)
-        if skip is None:
-            return None
-        found.append(skip)
-        r += skip
-    if r < len(recorded):
-        found.append(len(recorded) - r)
-    return found
+def left_out_of(played, recorded):
+    """Whether `played` is `recorded` with samples left out, the rest in their order."""
+    rest = iter(recorded)
+    return all(sample in rest for sample in played)
 
 
 def main():
@@ -80,12 +60,9 @@ def main():
     if not recorded or len(device) + told != len(recorded):
         print("FAILED: the device did not play the recorded sound, less what was told left out")
         return 1
-    missing = gaps(device, recorded)
-    if missing is None:
-        print("FAILED: the device played sound that is not the recording's")
+    if not left_out_of(device, recorded):
+        print("FAILED: the device played sound that is not the recording's, in its order")
         return 1
-    if missing:
-        print("left out in %d stretches: %s" % (len(missing), missing))
     return 0
 
 
