@@ -236,6 +236,10 @@ var Skordavane = {
   recording: '',
   recorded(lines) { this.recording += lines; },
 
+  // The game's run, as it is written, and its end (runs.js keeps it).
+  runWritten(text) { KeptRuns.written(text); },
+  runClosed() { KeptRuns.closed(); },
+
   // The machine times (ms) at which the browser tests want the screen of a game played here
   // (window.skordavaneScreensAt, set before the page loads), and the screens taken then.
   screensWanted() { return window.skordavaneScreensAt || []; },
@@ -355,6 +359,7 @@ var Skordavane = {
   start() {
     this.notice(null);
     this.recording = '';
+    KeptRuns.begin();
     this.screens = [];
     this.state = 'running';
     this.switchOff = false;
@@ -422,6 +427,7 @@ var Skordavane = {
     this.notice(null);
     // The best scores are worth keeping when the browser clears storage to make room.
     navigator.storage?.persist?.().catch(() => {});
+    KeptRuns.show();
     if (testMode) { this.state = 'test'; return; }
     this.start();
   },

@@ -61,6 +61,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
         setup.services = &services;
         Machine machine(*host, speaker, std::move(setup));
         end = play(machine, kScoreFile, false, &services);
+        services.closeRun(end);
     }
     webGameEnded(end.exitCode, end.failure.c_str());
     return end.exitCode;

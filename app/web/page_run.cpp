@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/run_recording.h"
 #include "platform/failure.h"
 #include "platform/number_text.h"
 #include "shell/score_file.h"
@@ -13,6 +14,8 @@
 EM_JS(void, webLatestScores, (const char* text),
       { Skordavane.keepLatestScores(UTF8ToString(text)); });
 EM_JS(void, webRecorded, (const char* lines), { Skordavane.recorded(UTF8ToString(lines)); });
+EM_JS(void, webRunWritten, (const char* text), { Skordavane.runWritten(UTF8ToString(text)); });
+EM_JS(void, webRunClosed, (), { Skordavane.runClosed(); });
 // How many machine times the page wants the screen at; they go to `times`, up to `room`.
 EM_JS(int, webScreensWanted, (double* times, int room), {
     const wanted = Skordavane.screensWanted();
@@ -34,14 +37,17 @@ int modeNumber(ScreenMode mode) {
 }  // namespace
 
 PageRun::PageRun(RunServices& storage, std::string scoreFile)
-    : storage_(storage), scoreFile_(std::move(scoreFile)) {
+    : storage_(storage),
+      scoreFile_(std::move(scoreFile)),
+      recorder_(runText_, localDateTime(localNow())) {
     std::vector<double> wanted(static_cast<std::size_t>(webScreensWanted(nullptr, 0)));
     webScreensWanted(wanted.data(), static_cast<int>(wanted.size()));
     for (const double ms : wanted) screensAt_.push_back(static_cast<std::int64_t>(ms));
     std::sort(screensAt_.begin(), screensAt_.end());
 }
 
-void PageRun::gameBegan(bool, const PerMinigame<float>& bestScores) {
+void PageRun::gameBegan(bool soundOn, const PerMinigame<float>& bestScores) {
+    recorder_.gameBegan(soundOn, bestScores);
     best_ = &bestScores;
     loaded_ = handed_ = bestScores;
 }
@@ -57,8 +63,17 @@ void PageRun::timePassed(const HostView& view) {
 }
 
 void PageRun::record(std::string_view lines) {
-    storage_.record(lines);
+    recorder_.record(lines);
     webRecorded(std::string(lines).c_str());
+}
+
+void PageRun::closeRun(const GameEnd& end) {
+    recorder_.close(runEndOf(end));
+    webRunClosed();
+}
+
+void PageRun::PageRunText::append(std::string_view text) {
+    webRunWritten(std::string(text).c_str());
 }
 
 // Merged with what is stored now, as the save at a quit merges.

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/play.h"
 #include "platform/run_services.h"
+#include "runs/run_recorder.h"
 #include "state/minigame_count.h"
 #include "state/run_observer.h"
 
@@ -19,6 +21,7 @@ namespace sk {
 //   (a new best, r), so that the page stores it when it is hidden or closed without calling into
 //   the game, which is halted then;
 // - the run's key recording, as a key script;
+// - the run itself, in the run format, as it is written (the page keeps it in its storage);
 // - the screen at the machine times the page asks for at the start (its browser tests compare
 //   them with the native program's screenshots of the recorded keys).
 class PageRun final : public RunObserver, public RunServices {
@@ -26,7 +29,9 @@ class PageRun final : public RunObserver, public RunServices {
     PageRun(RunServices& storage, std::string scoreFile);
 
     void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) override;
-    void roundPlayed(const RoundRecord&) override {}
+    void roundPlayed(const RoundRecord& round) override { recorder_.roundPlayed(round); }
+    // Writes the run's rounds and end once the game has ended.
+    void closeRun(const GameEnd& end);
 
     void timePassed(const HostView& view) override;
     void record(std::string_view lines) override;
@@ -41,6 +46,12 @@ class PageRun final : public RunObserver, public RunServices {
     void finishRun(MachineTime now) override { storage_.finishRun(now); }
 
   private:
+    // The run's text, handed to the page piece by piece as it is written.
+    class PageRunText final : public RunText {
+      public:
+        void append(std::string_view text) override;
+    };
+
     void handOverScores();
 
     RunServices& storage_;
@@ -50,6 +61,8 @@ class PageRun final : public RunObserver, public RunServices {
     PerMinigame<float> handed_{};
     std::vector<std::int64_t> screensAt_;  // machine milliseconds, in order
     std::size_t nextScreen_ = 0;
+    PageRunText runText_;
+    RunRecorder recorder_;
 };
 
 }  // namespace sk
