@@ -173,10 +173,10 @@ def watched_in_window(player, run, end_ms, watched_headless, failures):
     if window:
         time.sleep(1)
         keys(window, player.environment, "Escape")
-    stopped.communicate(timeout=60)
+    _, stop_errors = stopped.communicate(timeout=60)
     if stopped.returncode != 0 or time.monotonic() - began > end_ms / 2000:
-        failures.append("watched: Esc did not stop watching (exit %d after %.1f s)" %
-                        (stopped.returncode, time.monotonic() - began))
+        failures.append("watched: Esc did not stop watching (exit %d after %.1f s): %s" %
+                        (stopped.returncode, time.monotonic() - began, stop_errors.decode()))
     with open(player.scores, "rb") as f:
         if f.read() != scores_before:
             failures.append("watched: the player's score file changed")

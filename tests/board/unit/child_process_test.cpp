@@ -59,7 +59,9 @@ TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
     EXPECT_EQ(result.end, ChildResult::End::Signalled) << static_cast<int>(result.end);
     // The soft limit's signal, or the hard limit a second later.
     EXPECT_TRUE(result.code == SIGXCPU || result.code == SIGKILL) << result.code;
-    EXPECT_GE(result.cpuSeconds, 0.9);
+    // The kernel stops the child on its own exact count; the usage it reports back is taken
+    // in coarser steps and may fall a little short of the limit.
+    EXPECT_GE(result.cpuSeconds, 0.8);
 }
 
 TEST(ChildProcess, CannotTakeMoreMemoryThanItsLimit) {
