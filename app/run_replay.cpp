@@ -11,15 +11,6 @@ namespace sk {
 
 namespace {
 
-// A replay gives up this long after the last key, as a headless run does.
-constexpr std::int64_t kReplayAfterLastKeyMs = 60'000;
-
-std::int64_t stopMs(const RunFile& run) {
-    if (run.end && run.end->how == RunEnding::Closed) return run.end->ms;
-    const std::int64_t lastKey = run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
-    return lastKey + kReplayAfterLastKeyMs;
-}
-
 // The run at `path`; nothing, with the reason told, when it cannot be played here.
 std::optional<RunFile> runToReplay(const std::string& path) {
     try {
@@ -55,7 +46,8 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
     plan.machine.clockSeconds = *run.keys.clockSeconds;
     plan.machine.keys = run.keys.events;
     files.recordPath.reset();
-    files.stopAtMillisecond = std::min(files.stopAtMillisecond.value_or(stopMs(run)), stopMs(run));
+    files.stopAtMillisecond =
+        std::min(files.stopAtMillisecond.value_or(replayStopMs(run)), replayStopMs(run));
     plan.files = std::move(files);
     RunMachine replay(host, speaker, std::move(plan), writePngScreenshot, nullptr, &run.header);
     // The score file's name is never used: the replay's services keep the run's scores.
@@ -63,7 +55,7 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
     end.endMs = replay.machine.now() / kMillisecond;
     // A screenshot or the sound that could not be written fails the watch, which went on.
     if (end.exitCode == kExitNormal && replay.files.sideOutputFailed()) end.exitCode = kExitFailure;
-    result = {progress.rounds, replayEnd(run, end, stopMs(run))};
+    result = {progress.rounds, replayEnd(run, end, replayStopMs(run))};
     return end;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/play.h"
+#include "app/replay_progress.h"
 #include "platform/host.h"
 #include "platform/host/sdl_host.h"
 #include "runs/run_file.h"
@@ -16,13 +17,6 @@ namespace sk {
 // closed where it was, and a run without an end is switched off a machine minute after its
 // last key. Returns how the game ended, and in `result` what the replay came to; `progress`
 // follows the rounds as they go.
-struct ReplayProgress : RunObserver {
-    std::vector<RoundRecord> rounds;
-    int roundsBegun = 0;
-    void gameBegan(bool, const PerMinigame<float>&) override {}
-    void roundBegan() override { ++roundsBegun; }
-    void roundPlayed(const RoundRecord& round) override { rounds.push_back(round); }
-};
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles files,
                   ReplayResult& result, ReplayProgress& progress);
 

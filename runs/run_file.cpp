@@ -325,6 +325,13 @@ std::string runEndLine(const RunEnd& end) {
            "\n";
 }
 
+std::int64_t replayStopMs(const RunFile& run) {
+    constexpr std::int64_t kReplayAfterLastKeyMs = 60'000;
+    if (run.end && run.end->how == RunEnding::Closed) return run.end->ms;
+    const std::int64_t lastKey = run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
+    return lastKey + kReplayAfterLastKeyMs;
+}
+
 RunFile parseRunFile(std::string_view text, const std::string& fileName) {
     RunFile run;
     RunParser parser(fileName, run);

@@ -65,6 +65,10 @@ std::string shortestDecimal(float value);
 // Reads a run strictly: every header line once, in the header, a known format and this
 // program's rules, scores the score file would take, summaries that follow the keys.
 RunFile parseRunFile(std::string_view text, const std::string& fileName);
+// The machine millisecond a replay of `run` stops at: where the window closed, else a machine
+// minute after its last key, as a headless run gives up.
+std::int64_t replayStopMs(const RunFile& run);
+
 // Reads a run file within the key scripts' limits.
 RunFile loadRunFile(const std::string& path);
 

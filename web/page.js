@@ -291,6 +291,8 @@ var Skordavane = {
   },
 
   gameEnded(exitCode, failure) {
+    const watched = this.watching;
+    this.watching = false;
     this.state = 'ended';
     this.latestScores = null;
     this.exitCode = exitCode;
@@ -304,7 +306,8 @@ var Skordavane = {
     const box = $('notice');
     box.replaceChildren();
     const line = document.createElement('div');
-    line.textContent = 'The game has ended.';
+    line.textContent = watched ? (failure ? 'This run cannot be watched here.' : 'The run has ended.')
+      : 'The game has ended.';
     box.append(line);
     if (failure) {
       const why = document.createElement('div');
@@ -317,7 +320,7 @@ var Skordavane = {
     again.textContent = 'Start again';
     again.addEventListener('click', () => this.start());
     box.append(again);
-    if (failure) this.offerWayOut(box);
+    if (failure && !watched) this.offerWayOut(box);
     box.hidden = false;
     // Enter or Space starts the next game at once.
     again.focus();
@@ -375,6 +378,35 @@ var Skordavane = {
     } catch (error) {
       stopped(error);
     }
+  },
+
+  // Watches a run (its text) from round `fromRound` on, after the game that runs now is
+  // switched off: the run's own best scores, never the stored ones; nothing is kept.
+  watch(text, fromRound = 1) {
+    this.whenStopped(() => {
+      this.notice(null);
+      this.screens = [];
+      this.state = 'running';
+      this.watching = true;
+      this.switchOff = false;
+      $('screen').focus();
+      const bytes = new TextEncoder().encode(text);
+      const copy = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, copy);
+      const stopped = (error) => this.gameEnded(1, `The page stopped the run: ${error}`);
+      const flat = this.setting(speakerKey, 'cone') === 'flat' ? 1 : 0;
+      const volume = Number(this.setting(volumeKey, '100'));
+      try {
+        Promise.resolve(Module.ccall('skordavane_watch', 'number',
+                                     ['number', 'number', 'number', 'number', 'number'],
+                                     [copy, bytes.length, fromRound, flat,
+                                      Number.isFinite(volume) ? volume : 100], { async: true }))
+          .catch(stopped).finally(() => _free(copy));
+      } catch (error) {
+        _free(copy);
+        stopped(error);
+      }
+    });
   },
 
   // Ends a running game as if the computer were switched off (nothing saved), then runs `next`.
@@ -499,8 +531,39 @@ function wirePage() {
     window.dispatchEvent(new Event('resize'));
   });
   window.addEventListener('resize', () => { Skordavane.place = null; });
+  $('watch-file').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (file) watchFile(file);
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer?.files[0];
+    if (file) watchFile(file);
+  });
+  // While a run is watched Space pauses, as Pause does; the game's keys do nothing.
+  for (const type of ['keydown', 'keyup']) {
+    window.addEventListener(type, (event) => {
+      if (!Skordavane.watching || event.code !== 'Space') return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      window.dispatchEvent(new KeyboardEvent(type, { key: 'Pause', code: 'Pause' }));
+    }, true);
+  }
   wireTouch();
   wireHelp();
+}
+
+// The largest run file the game reads, as a key script.
+const largestRun = 64 * 1024 * 1024;
+
+async function watchFile(file) {
+  if (file.size > largestRun) {
+    Skordavane.say(`${file.name} is not watched: a run file is at most ${largestRun} bytes.`);
+    return;
+  }
+  Skordavane.watch(await file.text());
 }
 
 // The touch buttons type through the keyboard, held as long as the finger stays.

@@ -114,6 +114,10 @@ function runLine(run) {
   save.textContent = 'Download .keys';
   save.addEventListener('click', () =>
     download(new Blob([run.text], { type: 'text/plain' }), runFileName(played, run.id)));
-  line.append(when, ' ', what, ' ', save);
+  const watch = document.createElement('button');
+  watch.className = 'run-watch';
+  watch.textContent = 'Watch';
+  watch.addEventListener('click', () => Skordavane.watch(run.text));
+  line.append(when, ' ', what, ' ', watch, ' ', save);
   return line;
 }

@@ -9,12 +9,16 @@
 #include <string_view>
 
 #include "app/play.h"
+#include "app/replay_progress.h"
+#include "app/run_machine.h"
+#include "app/watching_host.h"
 #include "app/web/page_run.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/web_host.h"
 #include "platform/machine.h"
 #include "platform/number_text.h"
+#include "runs/run_file.h"
 #include "services/run_plan.h"
 #include "services/screenshot_raw.h"
 #include "services/web_page_services.h"
@@ -62,6 +66,39 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
         Machine machine(*host, speaker, std::move(setup));
         end = play(machine, kScoreFile, false, &services);
         services.closeRun(end);
+    }
+    webGameEnded(end.exitCode, end.failure.c_str());
+    return end.exitCode;
+}
+
+// A run watched in the page, as `--watch` plays it in the window: its own clock, keys and best
+// scores, never the player's stored scores or runs; the player's keys never reach the game and
+// Esc stops watching. Before round `fromRound` begins it runs unpaced and unshown. A run the page
+// cannot play ends at once, with the reason. The page learns the end through
+// Skordavane.gameEnded.
+EMSCRIPTEN_KEEPALIVE int skordavane_watch(const char* text, int length, int fromRound,
+                                          int flatSpeaker, int volume) {
+    RunFile run;
+    try {
+        run = parseRunFile(std::string_view(text, static_cast<std::size_t>(length)), "the run");
+    } catch (const RunFileError& error) {
+        webGameEnded(kExitUsage, error.what());
+        return kExitUsage;
+    }
+    GameEnd end;
+    {
+        Speaker speaker;
+        const SoundSettings sound{flatSpeaker ? SpeakerModel::Flat : SpeakerModel::Cone, volume};
+        auto shown = makeWebHost(speaker, sound);
+        ReplayProgress progress;
+        WatchingHost host(*shown, progress.roundsBegun, fromRound);
+        RunPlan plan;
+        plan.machine.clockSeconds = *run.keys.clockSeconds;
+        plan.machine.keys = run.keys.events;
+        plan.files.stopAtMillisecond = replayStopMs(run);
+        RunMachine replay(host, speaker, std::move(plan), writeRawScreenshot, nullptr, &run.header);
+        // The score file's name is never used: the replay's services keep the run's scores.
+        end = play(replay.machine, "", false, &progress);
     }
     webGameEnded(end.exitCode, end.failure.c_str());
     return end.exitCode;

@@ -3,12 +3,12 @@
 // program verifies.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { nativeBinary, useSiteAndBrowser, watchConsole } from './support.mjs';
+import { nativeBinary, pngIndices, useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
 
 const used = useSiteAndBrowser();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -24,7 +24,7 @@ test('a game played by key presses is kept as it goes, listed, and verifies nati
   const page = await used.browser.newPage();
   const log = watchConsole(page);
   await page.goto(`${used.site.url}index.html?clock=12:00:00`);
-  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 }).catch((e) => { throw new Error(log.join("\n") + e); });
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
   await page.keyboard.press('y');
   await page.keyboard.press('Enter');
   await pause(2000);
@@ -98,5 +98,64 @@ test('the page keeps every run that set a best and the newest 50 others', async 
   // Of the 51 others the oldest goes; both bests stay, however old.
   for (let id = 53; id >= 2; --id) expected.push(id);
   assert.deepEqual(kept, { ids: expected, listed: 52 });
+  await context.close();
+});
+
+// A native run: the keys played headless and recorded, and the screens native --watch shows.
+function nativeRecordedRun(keys, shots) {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-watch-'));
+  writeFileSync(join(dir, 'played.keys'), keys.join('\n') + '\n');
+  const record = spawnSync(nativeBinary, ['--headless', '--keys', join(dir, 'played.keys'),
+                                          '--score-file', join(dir, 'SPSav.dat'),
+                                          '--record', join(dir, 'run.keys')], { encoding: 'utf8' });
+  assert.equal(record.status, 0, record.stderr);
+  const args = ['--watch', join(dir, 'run.keys'), '--headless'];
+  for (const ms of shots) args.push('--screenshot', `${ms}:${join(dir, `${ms}.png`)}`);
+  const watch = spawnSync(nativeBinary, args, { encoding: 'utf8' });
+  assert.equal(watch.status, 0, watch.stderr);
+  return { file: join(dir, 'run.keys'), pictures: shots.map((ms) => pngIndices(join(dir, `${ms}.png`))) };
+}
+
+test('a native run loaded into the page plays to the native screens, keeping nothing', async () => {
+  const run = nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter', '2300 Down',
+                                 '2400 Enter', '20000 Enter', '21000 Esc'], [2350, 19500]);
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(`${used.site.url}index.html?clock=08:00:00`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  const input = await page.$('#watch-file');
+  await input.uploadFile(run.file);
+  await waitForPicture(page, run.pictures[0], 'the run\'s menu');
+  // The player's keys do not reach the watched game.
+  await page.keyboard.press('ArrowUp');
+  await waitForPicture(page, run.pictures[1], 'minigame 2 at GAME-OVER', 30000);
+  // The run quits by its own Esc, at machine second 21.
+  await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 30000 });
+  assert.equal(await page.$eval('#notice', (box) => box.textContent), 'The run has ended.Start again',
+               log.join('\n'));
+  // The run beat the empty best of minigame 2; the page's stored scores and runs never saw it.
+  assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), null);
+  const runs = await storedRuns(page);
+  assert.ok(runs.every((kept) => !kept.text.includes('# round ')), 'no watched run kept');
+  await context.close();
+});
+
+test('a run the page cannot play gets its message, and the page plays on', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-bad-'));
+  const file = join(dir, 'other.keys');
+  writeFileSync(file, '# skordavane run 1\n# program 9.9.9\n# rules 999\n# played 2026-01-01T00:00:00+00:00\n' +
+                      '# sound on\n# best-scores 0 0 0 0 0 0 0 0\nclock 12:00:00\n100 n\n');
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.goto(`${used.site.url}index.html?clock=12:00:00`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  await (await page.$('#watch-file')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('failure'), { timeout: 10000 });
+  const said = await page.$eval('#notice', (box) => box.textContent);
+  assert.match(said, /^This run cannot be watched here\.the run:3: .*played under rules 999/);
+  await page.click('#start-again');
+  await page.waitForFunction(() => Skordavane.state === 'running' && !Skordavane.watching);
   await context.close();
 });
