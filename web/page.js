@@ -409,6 +409,12 @@ var Skordavane = {
     });
   },
 
+  // A run that cannot even be read to be watched: the page says why, as after a watch.
+  watchFailed(reason) {
+    this.watching = true;
+    this.gameEnded(2, reason);
+  },
+
   // Ends a running game as if the computer were switched off (nothing saved), then runs `next`.
   whenStopped(next) {
     if (this.state !== 'running') { next(); return; }
@@ -461,7 +467,7 @@ var Skordavane = {
     navigator.storage?.persist?.().catch(() => {});
     KeptRuns.show();
     if (testMode) { this.state = 'test'; return; }
-    this.start();
+    RunLinks.watchLinked().then((watching) => { if (!watching) this.start(); });
   },
 };
 
@@ -536,6 +542,7 @@ function wirePage() {
     event.target.value = '';
     if (file) watchFile(file);
   });
+  window.addEventListener('hashchange', () => { if (Skordavane.state !== 'loading') RunLinks.watchLinked(); });
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => {
     event.preventDefault();

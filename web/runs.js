@@ -118,6 +118,99 @@ function runLine(run) {
   watch.className = 'run-watch';
   watch.textContent = 'Watch';
   watch.addEventListener('click', () => Skordavane.watch(run.text));
-  line.append(when, ' ', what, ' ', watch, ' ', save);
+  const share = document.createElement('button');
+  share.className = 'run-share';
+  share.textContent = 'Share';
+  share.addEventListener('click', () => RunLinks.share(run.text));
+  line.append(when, ' ', what, ' ', watch, ' ', share, ' ', save);
   return line;
 }
+
+// Runs as links: index.html#run= and the run's text deflated ("deflate-raw") and base64url-coded,
+// optionally followed by &round=N to start at round N.
+const RunLinks = {
+  // A link holds at most this much coded run; inflated, a run is at most a key script's size.
+  longestCode: 1.5 * 1024 * 1024,
+  largestRun: 64 * 1024 * 1024,
+
+  async linkOf(text) {
+    const deflated = new Response(new Blob([text]).stream()
+      .pipeThrough(new CompressionStream('deflate-raw')));
+    const bytes = new Uint8Array(await deflated.arrayBuffer());
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    }
+    const code = btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    return `${location.origin}${location.pathname}#run=${code}`;
+  },
+
+  // The run and the round a link's fragment names; throws an Error with the reason for one the
+  // page cannot read. Nothing for a fragment that names no run.
+  async runOf(fragment) {
+    const m = /^#run=([^&]*)(?:&round=([^&]*))?$/.exec(fragment);
+    if (!fragment.startsWith('#run=')) return null;
+    if (!m) throw new Error('the link is not a run: after #run= comes the run, then at most &round=N.');
+    const [, code, round] = m;
+    if (code.length > this.longestCode) {
+      throw new Error(`the link holds more than ${this.longestCode} characters of run.`);
+    }
+    const fromRound = round === undefined ? 1 : Number(round);
+    if (!/^[1-9]\d{0,5}$/.test(round ?? '1')) throw new Error(`round=${round} is not a round number.`);
+    if (!/^[A-Za-z0-9_-]*$/.test(code) || code.length % 4 === 1) {
+      throw new Error('the link\'s run is damaged: it is not base64url.');
+    }
+    const binary = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    return { text: await this.inflate(bytes), fromRound };
+  },
+
+  // Inflated piece by piece, and given up past a run's largest size: a deflate bomb stops there.
+  async inflate(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
+      .getReader();
+    const pieces = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > this.largestRun) {
+          reader.cancel().catch(() => {});
+          throw new Error(`the link's run inflates past ${this.largestRun} bytes, more than a run can be.`);
+        }
+        pieces.push(value);
+      }
+    } catch (error) {
+      if (size > this.largestRun) throw error;
+      throw new Error('the link\'s run is damaged: it does not inflate.');
+    }
+    return new TextDecoder().decode(await new Blob(pieces).arrayBuffer());
+  },
+
+  // Plays the run of the page's link, if it has one; says why when it cannot.
+  async watchLinked() {
+    let linked;
+    try {
+      linked = await this.runOf(location.hash);
+    } catch (error) {
+      Skordavane.whenStopped(() => Skordavane.watchFailed(error.message));
+      return true;
+    }
+    if (!linked) return false;
+    Skordavane.watch(linked.text, linked.fromRound);
+    return true;
+  },
+
+  async share(text) {
+    const link = await this.linkOf(text);
+    try {
+      await navigator.clipboard.writeText(link);
+      Skordavane.say(`The link to this run is copied (${link.length} characters).`);
+    } catch (e) {
+      Skordavane.say(`The link to this run: ${link}`);
+    }
+    return link;
+  },
+};

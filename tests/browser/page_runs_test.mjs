@@ -7,6 +7,7 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } fro
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { deflateRawSync } from 'node:zlib';
 
 import { nativeBinary, pngIndices, useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
 
@@ -155,6 +156,55 @@ test('a run the page cannot play gets its message, and the page plays on', async
   await page.waitForFunction(() => document.getElementById('failure'), { timeout: 10000 });
   const said = await page.$eval('#notice', (box) => box.textContent);
   assert.match(said, /^This run cannot be watched here\.the run:3: .*played under rules 999/);
+  await page.click('#start-again');
+  await page.waitForFunction(() => Skordavane.state === 'running' && !Skordavane.watching);
+  await context.close();
+});
+
+test('a link to a native run plays it to the native screens, from the round it names', async () => {
+  const run = nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter', '2300 Down',
+                                 '2400 Enter', '20000 Enter', '20500 Enter', '38000 Enter',
+                                 '39000 Esc'], [2350, 19500]);
+  const code = deflateRawSync(readFileSync(run.file)).toString('base64url');
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.goto(`${used.site.url}index.html#run=${code}`);
+  await waitForPicture(page, run.pictures[0], 'the run\'s menu');
+  await waitForPicture(page, run.pictures[1], 'minigame 2 at GAME-OVER', 30000);
+  // The page's own link to the run is the same run.
+  const link = await page.evaluate((text) => RunLinks.linkOf(text), readFileSync(run.file, 'utf8'));
+  const back = await page.evaluate((fragment) => RunLinks.runOf(fragment), new URL(link).hash);
+  assert.deepEqual(back, { text: readFileSync(run.file, 'utf8'), fromRound: 1 });
+  console.log(`# a link to a run of ${readFileSync(run.file).length} bytes: ${link.length} characters`);
+
+  // The same link from round 2 (a new fragment on the open page): watched again, and the
+  // stored scores still untouched by either watch.
+  await page.goto(`${used.site.url}index.html#run=${code}&round=2`);
+  await page.waitForFunction(() => Skordavane.watching, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), null);
+  await context.close();
+});
+
+test('a bad link gets its message and the page plays on', async () => {
+  const bomb = deflateRawSync(Buffer.alloc(80 * 1024 * 1024, 0x20), { level: 9 }).toString('base64url');
+  const cases = [
+    ['#run=!!!', /not base64url/],
+    ['#run=' + Buffer.from('not deflated at all').toString('base64url'), /does not inflate/],
+    ['#run=' + deflateRawSync('# skordavane run 1\nclock 12:00:00\n').toString('base64url'), /the run:/],
+    ['#run=' + bomb, /inflates past/],
+    ['#run=' + 'A'.repeat(1.5 * 1024 * 1024 + 4), /more than/],
+    ['#run=AAAA&round=0', /not a round number/],
+  ];
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  for (const [fragment, message] of cases) {
+    await page.goto(`${used.site.url}index.html?clock=12:00:00${fragment}`);
+    await page.waitForFunction(() => document.getElementById('failure'), { timeout: 20000 });
+    const said = await page.$eval('#failure', (line) => line.textContent);
+    assert.match(said, message, fragment.slice(0, 40));
+  }
   await page.click('#start-again');
   await page.waitForFunction(() => Skordavane.state === 'running' && !Skordavane.watching);
   await context.close();
