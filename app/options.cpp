@@ -76,7 +76,8 @@ void addRunOptions(CLI::App& app, Options& options) {
                                  "reads or writes the player's scores or runs")
                       ->type_name("FILE");
     app.add_option("--from-round", options.fromRound,
-                   "with --watch in the window: run unpaced and unshown until round N begins")
+                   "with --watch in the window: run unpaced and unshown until round N begins "
+                   "(headless: no change)")
         ->type_name("N")
         ->check(CLI::Range(1, 1'000'000).description(""))
         ->needs(watch);

@@ -25,8 +25,8 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, RunFiles fil
 int watchRunHeadless(const std::string& path, RunFiles files);
 
 // --watch in the window `window`: the same, paced and shown, with the player's keys kept from
-// the game (Esc stops watching, Space pauses as Pause does); before round `fromRound` begins it
-// runs unpaced and unshown.
+// the game (Esc stops watching, Space pauses as Pause does, Right skips to the next round); before
+// round `fromRound` begins it runs unpaced and unshown.
 // Throws NoDisplay.
 int watchRunInWindow(const std::string& path, WindowOptions window, RunFiles files, int fromRound);
 

@@ -39,6 +39,9 @@ class Host {
     // the screen and pumps its events; it appends the keys typed since the last call. It may
     // throw to end the run: PowerOff, or what its program catches (a closed window).
     virtual void timePassed(const HostView& view, std::vector<std::string>& typedKeys) = 0;
+    // The machine ran on without this host (a round skipped while watching): the next call
+    // starts the pace in step and leaves the skipped sound unheard, as if nothing was missed.
+    virtual void ranAhead() {}
 };
 
 }  // namespace sk

@@ -64,6 +64,7 @@ class SdlHost final : public Host, private HostSide {
         if (lostDisplay_.lost()) return;
         loop_.timePassed(view, typedKeys);
     }
+    void ranAhead() override { loop_.ranAhead(); }
 
   private:
     // What the shared loop asks of the window.
@@ -74,6 +75,7 @@ class SdlHost final : public Host, private HostSide {
     bool hidden() override { return minimised_; }
     void haltedTurn(const HostView& view) override;
     void holdSound(bool held) override { sound_.setPaused(held); }
+    void skipSound(MachineTime now) override { sound_.skipTo(now); }
     void toggleFullscreen() override { display_.toggleFullscreen(); }
     void saveScreenshot(const Screen& screen) override;
     void showPaused(bool paused) override { display_.showPaused(paused); }

@@ -27,6 +27,8 @@ class SdlSound {
 
     // Sends the speaker's sound up to machine time `now` to the device.
     void catchUp(MachineTime now);
+    // The sound up to `now` is left unheard: the machine ran ahead unseen.
+    void skipTo(MachineTime now) { played_.skipUntil(now); }
     // Holds the device while the machine is paused, so that the sound goes on where it stopped.
     void setPaused(bool paused);
     // The player's volume, which the volume keys move.

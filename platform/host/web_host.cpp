@@ -60,6 +60,7 @@ class WebHost final : public Host, private HostSide {
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override {
         loop_.timePassed(view, typedKeys);
     }
+    void ranAhead() override { loop_.ranAhead(); }
 
   private:
     static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* host);
@@ -81,6 +82,7 @@ class WebHost final : public Host, private HostSide {
     bool hidden() override { return hidden_; }
     void haltedTurn(const HostView& view) override;
     void holdSound(bool held) override { sound_.setPaused(held); }
+    void skipSound(MachineTime now) override { sound_.skipTo(now); }
     void toggleFullscreen() override { webToggleFullscreen(); }
     void saveScreenshot(const Screen& screen) override { display_.saveScreenshot(screen); }
     void showPaused(bool paused) override { webShowPaused(paused ? 1 : 0); }

@@ -21,6 +21,8 @@ class WebSound {
 
     // Sends the speaker's sound up to machine time `now` to the page.
     void catchUp(MachineTime now);
+    // The sound up to `now` is left unheard: the machine ran ahead unseen.
+    void skipTo(MachineTime now) { played_.skipUntil(now); }
     // Holds the page's sound while the machine is halted, so that it goes on where it stopped.
     void setPaused(bool paused);
     // The player's volume, which the volume keys move.

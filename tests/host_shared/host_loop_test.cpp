@@ -19,13 +19,19 @@ struct LoggingSide final : HostSide {
         if (onServe) onServe();
     }
     bool worthWaiting(WallTime, WallTime) const override { return waits; }
-    void waitUntil(const HostView&, WallTime) override { log.push_back("wait"); }
+    void waitUntil(const HostView&, WallTime until) override {
+        log.push_back("wait");
+        waitedUntil = until;
+    }
     bool hidden() override { return outOfSight; }
     void haltedTurn(const HostView&) override {
         log.push_back("halted turn");
         if (onTurn) onTurn(++turns);
     }
     void holdSound(bool held) override { log.push_back(held ? "hold sound" : "sound on"); }
+    void skipSound(MachineTime now) override {
+        log.push_back("sound skipped to " + std::to_string(now / kSecond) + " s");
+    }
     void toggleFullscreen() override { log.push_back("fullscreen"); }
     void saveScreenshot(const Screen&) override { log.push_back("screenshot"); }
     void showPaused(bool paused) override { log.push_back(paused ? "paused" : "going on"); }
@@ -36,6 +42,7 @@ struct LoggingSide final : HostSide {
 
     bool due = false, waits = false, outOfSight = false;
     int turns = 0;
+    WallTime waitedUntil{};
     std::function<void()> onServe;
     std::function<void(int)> onTurn;
     Volume level;
@@ -173,6 +180,25 @@ TEST_F(HostLoopTest, AHostOutOfSightStandsStillUntilItIsSeenAgain) {
     pass();
     EXPECT_EQ(side.log, (Log{"hold sound", "halted turn", "halted turn", "sound on"}));
     EXPECT_FALSE(loop.paused());
+}
+
+// A watched run skips a round unshown: the machine is a round further on when the host sees it
+// again. The pace starts in step there, without waiting for the skipped time, and the skipped
+// sound goes unheard; without the word the host would wait for the whole skipped time.
+TEST_F(HostLoopTest, AfterTheMachineRanAheadThePaceStartsInStepAgain) {
+    side.waits = true;
+    const auto waitsFor = [&] { return side.waitedUntil - wallClock(); };
+    pass(0);  // starts the pace
+    pass(30 * kSecond);
+    EXPECT_GT(waitsFor(), std::chrono::seconds(29)) << "not told: waits for the time skipped";
+    loop.ranAhead();
+    side.log.clear();
+    pass(60 * kSecond);
+    EXPECT_LE(waitsFor(), WallTime{}) << "told: due at once";
+    EXPECT_EQ(loop.pacer().dueBy(wallClock(), 60 * kSecond), 60 * kSecond);
+    pass(61 * kSecond);
+    EXPECT_GT(waitsFor(), std::chrono::milliseconds(900)) << "paced again from there";
+    EXPECT_EQ(side.log, (Log{"sound skipped to 60 s", "wait", "wait"})) << "skipped once only";
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ class Player:
     def kept_runs(self):
         return sorted(glob.glob(os.path.join(self.runs, "*.keys")))
 
+    def watch(self, run, *arguments):
+        """--watch in the window: the program, and its window (None if none came)."""
+        watching = subprocess.Popen([self.binary, "--watch", run, *arguments],
+                                    env=self.environment, cwd=self.workdir,
+                                    stderr=subprocess.PIPE)
+        return watching, wait_for_window(watching, self.environment)
+
     def program(self, *arguments):
         return subprocess.run([self.binary, *arguments], capture_output=True, text=True,
                               env=self.environment, cwd=self.workdir, timeout=60)
@@ -135,19 +142,17 @@ def played_and_quit(binary, failures):
         with open(pictures[0], "rb") as f, open(watched, "rb") as g:
             if f.read() != g.read():
                 failures.append("played: the watched run ends on another screen than the window")
-        watched_in_window(player, runs[0], end_ms, watched, failures)
+        watched_in_window(player, runs[0], json.loads(lines[-2])["start_ms"], end_ms, watched,
+                          failures)
 
 
-def watched_in_window(player, run, end_ms, watched_headless, failures):
+def watched_in_window(player, run, last_start_ms, end_ms, watched_headless, failures):
     """The run watched in the window: the game's keys do nothing, the screen at the end is the
     headless one; then Esc stops a second watch at once. Nothing of the player's changes."""
     with open(player.scores, "rb") as f:
         scores_before = f.read()
     shot = os.path.join(player.workdir, "watched-in-window.png")
-    watch = subprocess.Popen([player.binary, "--watch", run, "--screenshot",
-                              "%d:%s" % (end_ms - 1, shot)], env=player.environment,
-                             cwd=player.workdir, stderr=subprocess.PIPE)
-    window = wait_for_window(watch, player.environment)
+    watch, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot))
     began = time.monotonic()
     if window:
         time.sleep(5)
@@ -166,9 +171,7 @@ def watched_in_window(player, run, end_ms, watched_headless, failures):
     if watch.returncode != 0 or shown != headless:
         failures.append("watched: exit %d, the same end screen: %s; %s" %
                         (watch.returncode, shown == headless, errors.decode()))
-    stopped = subprocess.Popen([player.binary, "--watch", run], env=player.environment,
-                               cwd=player.workdir, stderr=subprocess.PIPE)
-    window = wait_for_window(stopped, player.environment)
+    stopped, window = player.watch(run)
     began = time.monotonic()
     if window:
         time.sleep(1)
@@ -177,11 +180,33 @@ def watched_in_window(player, run, end_ms, watched_headless, failures):
     if stopped.returncode != 0 or time.monotonic() - began > end_ms / 2000:
         failures.append("watched: Esc did not stop watching (exit %d after %.1f s): %s" %
                         (stopped.returncode, time.monotonic() - began, stop_errors.decode()))
+    last_round_skipped(player, run, last_start_ms, end_ms, watched_headless, failures)
     with open(player.scores, "rb") as f:
         if f.read() != scores_before:
             failures.append("watched: the player's score file changed")
     if len(player.kept_runs()) != 1:
         failures.append("watched: the runs folder holds %r" % player.kept_runs())
+
+
+def last_round_skipped(player, run, last_start_ms, end_ms, watched_headless, failures):
+    """Right in the run's last round: the rest of the run goes by unshown and the watch ends at
+    once, on the headless screen."""
+    shot = os.path.join(player.workdir, "skipped-to-the-end.png")
+    skipped, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot))
+    began = time.monotonic()
+    if window:
+        time.sleep(last_start_ms / 1000 + 1.5)
+        keys(window, player.environment, "Right")
+    _, errors = skipped.communicate(timeout=60)
+    took = time.monotonic() - began
+    print("watched: Right 1.5 s into the last round (from %.1f s of a run of %.1f s) ended the "
+          "watch after %.1f s" % (last_start_ms / 1000, end_ms / 1000, took))
+    shown = open(shot, "rb").read() if os.path.exists(shot) else b""
+    with open(watched_headless, "rb") as f:
+        same = shown == f.read()
+    if skipped.returncode != 0 or took > last_start_ms / 1000 + 4.5 or not same:
+        failures.append("watched: Right in the last round: exit %d after %.1f s, the same end "
+                        "screen: %s; %s" % (skipped.returncode, took, same, errors.decode()))
 
 
 def killed(binary, failures):
@@ -250,6 +275,40 @@ def watched_from_a_round(binary, failures):
         with open(shots["window"], "rb") as f, open(shots["headless"], "rb") as g:
             if f.read() != g.read():
                 failures.append("from a round: the window shows another screen")
+        skipped_a_round(player, run, rounds, failures)
+
+
+def skipped_a_round(player, run, rounds, failures):
+    """Right skips the rest of round 13 unshown: watched from its start to two seconds into round
+    15, the watch is shorter by about what was left of round 13, and its screens are the same."""
+    thirteen, fifteen = json.loads(rounds[12]), json.loads(rounds[14])
+    stop = fifteen["start_ms"] + 2000
+    took, shots = {}, {}
+    for how in ("watched", "skipped"):
+        shots[how] = os.path.join(player.workdir, how + "-round-15.png")
+        began = time.monotonic()
+        watch, window = player.watch(run, "--from-round", "13", "--stop-at", str(stop),
+                                     "--screenshot",
+                                     "%d:%s" % (fifteen["start_ms"] + 1500, shots[how]))
+        if window and how == "skipped":
+            time.sleep(1.5)
+            keys(window, player.environment, "Right")
+        _, errors = watch.communicate(timeout=90)
+        took[how] = time.monotonic() - began
+        if watch.returncode != 0:
+            failures.append("skipped a round: %s exit %d: %s" % (how, watch.returncode,
+                                                                errors.decode()))
+            return
+    left = (thirteen["end_ms"] - thirteen["start_ms"]) / 1000 - 1.5
+    saved = took["watched"] - took["skipped"]
+    print("skipped a round: watched %.1f s, with Right %.1f s: %.1f s saved of the %.1f s left "
+          "of round 13" % (took["watched"], took["skipped"], saved, left))
+    if abs(saved - left) > 2.5:
+        failures.append("skipped a round: Right saved %.1f s, %.1f s were left of the round" %
+                        (saved, left))
+    with open(shots["watched"], "rb") as f, open(shots["skipped"], "rb") as g:
+        if f.read() != g.read():
+            failures.append("skipped a round: the skipped watch shows another screen")
 
 
 def main():

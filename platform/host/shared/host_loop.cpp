@@ -4,6 +4,11 @@ namespace sk {
 
 void HostLoop::timePassed(const HostView& view, std::vector<std::string>& typedKeys) {
     view_ = &view;
+    if (ranAhead_) {
+        ranAhead_ = false;
+        pacer_.restart();
+        side_.skipSound(view.now);
+    }
     const WallTime wall = wallClock();
     if (side_.serviceDue(wall)) side_.serve(view, wall);
     const WallTime due = pacer_.dueAt(view.now, wall);

@@ -36,6 +36,8 @@ class HostSide {
     virtual void haltedTurn(const HostView& view) = 0;
     // Holds the sound while the machine stands still, and lets it go on after.
     virtual void holdSound(bool held) = 0;
+    // Drops the sound up to machine time `now` unheard (the machine ran ahead unseen).
+    virtual void skipSound(MachineTime now) = 0;
 
     virtual void toggleFullscreen() = 0;
     // Saves the screen as the machine has it (no cursor, nothing of the host's).
@@ -68,6 +70,9 @@ class HostLoop {
     bool padKeyDown();
     // The game goes on, and says so (the host is closing, or the player asked).
     void resume() { setPaused(false); }
+    // The machine ran ahead without the host: at the next call the pace starts in step from
+    // there, neither racing nor sleeping for the time skipped, and the skipped sound is dropped.
+    void ranAhead() { ranAhead_ = true; }
     // The host lost the keyboard: nothing is held any more, and with `pause` the game pauses
     // until the next key, as after Pause.
     void focusLost(bool pause);
@@ -91,6 +96,7 @@ class HostLoop {
     PictureNotes notes_;
     const HostView* view_ = nullptr;  // during timePassed, for a screenshot
     bool paused_ = false;
+    bool ranAhead_ = false;
 };
 
 }  // namespace sk

@@ -17,4 +17,9 @@ void PlayedSound::renderUntil(MachineTime now, std::vector<std::int16_t>& out) {
     volume_.apply(std::span(out).subspan(first));
 }
 
+void PlayedSound::skipUntil(MachineTime now) {
+    std::vector<std::int16_t> unheard;
+    renderUntil(now, unheard);
+}
+
 }  // namespace sk

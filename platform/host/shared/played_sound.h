@@ -21,6 +21,8 @@ class PlayedSound {
 
     // Appends the samples up to machine time `now`, at the volume.
     void renderUntil(MachineTime now, std::vector<std::int16_t>& out);
+    // Renders up to machine time `now` unheard: the sound of time the player skipped.
+    void skipUntil(MachineTime now);
 
   private:
     Speaker& speaker_;
