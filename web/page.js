@@ -559,6 +559,7 @@ function wirePage() {
     }, true);
   }
   wireTouch();
+  wirePageButtons();
   wireHelp();
 }
 
@@ -590,6 +591,26 @@ function wireTouch() {
   }
 }
 
+// A game that runs waits, paused, until the next key.
+function pauseGame() {
+  if (Skordavane.state !== 'running' || Skordavane.paused) return;
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Pause', code: 'Pause' }));
+  window.dispatchEvent(new KeyboardEvent('keyup', { key: 'Pause', code: 'Pause' }));
+}
+
+// Where the page's own buttons take the touch buttons' place (a phone on its side), ⋯ shows
+// them and Keys the touch buttons again; the game waits meanwhile.
+function wirePageButtons() {
+  const show = (shown) => {
+    $('stage').classList.toggle('page-buttons', shown);
+    $('more').setAttribute('aria-expanded', String(shown));
+    if (shown) pauseGame();
+    $('screen').focus();
+  };
+  $('more').addEventListener('click', () => show(true));
+  $('keys').addEventListener('click', () => show(false));
+}
+
 // The help over the page. While it is open the keys are its own: Esc closes it, as does a tap,
 // and a game that was running waits, paused.
 function wireHelp() {
@@ -601,10 +622,7 @@ function wireHelp() {
   };
   const open = () => {
     if (help.open) return;
-    if (Skordavane.state === 'running' && !Skordavane.paused) {
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Pause', code: 'Pause' }));
-      window.dispatchEvent(new KeyboardEvent('keyup', { key: 'Pause', code: 'Pause' }));
-    }
+    pauseGame();
     help.showModal();
   };
   for (const button of document.querySelectorAll('button.help')) {

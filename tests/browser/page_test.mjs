@@ -112,12 +112,61 @@ const title = nativeRun([`clock ${clock}`, '100 n', '+20 Enter'], [1900]).pictur
 const layouts = [
   { name: 'a phone upright', width: 360, height: 640, touch: true },
   { name: 'a phone on its side', width: 640, height: 360, touch: true },
+  { name: 'a phone upright at two device pixels a pixel', width: 360, height: 640, scale: 2, touch: true },
+  { name: 'a phone on its side at two device pixels a pixel', width: 640, height: 360, scale: 2, touch: true },
   { name: 'a phone upright at three device pixels a pixel', width: 360, height: 640, scale: 3, touch: true },
   { name: 'a phone on its side at three device pixels a pixel', width: 640, height: 360, scale: 3, touch: true },
   { name: '1280 x 720', width: 1280, height: 720 },
+  { name: '1280 x 720 at two device pixels a pixel', width: 1280, height: 720, scale: 2 },
   { name: '1920 x 1080', width: 1920, height: 1080 },
+  { name: '1920 x 1080 at two device pixels a pixel', width: 1920, height: 1080, scale: 2 },
   { name: '2560 x 1440 at two device pixels a pixel', width: 2560, height: 1440, scale: 2 },
 ];
+
+// The page's own controls, each of which must be on screen (Help in one place or the other),
+// Update ready as when a new build waits.
+const pageControls = ['#take-update', '.help', '#fullscreen', '#screenshot', '#download-scores',
+                      'label:has(#load-scores)', 'label:has(#watch-file)', 'label:has(#speaker)',
+                      'label:has(#whole-numbers)'];
+
+// What the page shows: its size, the picture's and the monitor's boxes, every button and
+// control the player can see, and which of the page's controls are among them.
+function layoutSeen(page) {
+  return page.evaluate((controls) => {
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    const visible = (e) => e.checkVisibility({ visibilityProperty: true });
+    const buttons = [...document.querySelectorAll('#stage button, #stage .button')].filter(visible);
+    return { view: [innerWidth, innerHeight], scroll: [document.documentElement.scrollWidth],
+             touchShown: !document.getElementById('touch').hidden,
+             landscape: matchMedia('(orientation: landscape)').matches,
+             canvas: box(document.getElementById('screen')),
+             monitor: box(document.getElementById('monitor')),
+             buttons: buttons.map((b) => ({ name: b.textContent.trim(), touch: !!b.closest('#touch'),
+                                            rect: box(b) })),
+             controlsShown: controls.filter((c) => [...document.querySelectorAll(c)].some(visible)) };
+  }, pageControls);
+}
+
+// The page after a tap on `selector`.
+async function tapAndSee(page, selector) {
+  await page.tap(selector);
+  return layoutSeen(page);
+}
+
+// Nothing to scroll across, every button the player can see lies wholly on screen, and the
+// touch buttons are squares a thumb can take.
+function assertAllOnScreen(seen, what) {
+  const [vw, vh] = seen.view;
+  assert.ok(seen.scroll[0] <= vw, `${what}: nothing to scroll across (${seen.scroll[0]} px)`);
+  for (const { name, rect } of seen.buttons) {
+    assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= vw && rect.bottom <= vh,
+              `${what}: ${name} on screen: ${JSON.stringify(rect)}`);
+  }
+  for (const { name, rect } of seen.buttons.filter((b) => b.touch)) {
+    assert.ok(rect.width >= 44 && rect.width <= 72 && rect.width === rect.height,
+              `${what}: ${name} a square of 44 to 72 px: ${rect.width} x ${rect.height}`);
+  }
+}
 
 // Screen pixels whose device pixels, lying wholly inside them, show another colour than theirs
 // in the page's screenshot `shot` (the canvas at `rect`, in device pixels).
@@ -165,32 +214,14 @@ for (const layout of layouts) {
     await page.keyboard.press('Enter');
     if (sharp) await waitForPicture(page, title, 'the title');
     else await pause(2500);
-    const seen = await page.evaluate(() => {
-      const box = (e) => e.getBoundingClientRect().toJSON();
-      const buttons = [...document.querySelectorAll('#stage button, #stage .button')]
-        .filter((b) => b.offsetParent !== null);
-      return { view: [innerWidth, innerHeight], scroll: [document.documentElement.scrollWidth],
-               touchShown: !document.getElementById('touch').hidden,
-               landscape: matchMedia('(orientation: landscape)').matches,
-               canvas: box(document.getElementById('screen')),
-               monitor: box(document.getElementById('monitor')),
-               buttons: buttons.map((b) => ({ name: b.textContent.trim(), touch: !!b.closest('#touch'),
-                                              rect: box(b) })) };
-    });
+    await page.evaluate(() => { document.getElementById('take-update').hidden = false; });
+    const seen = await layoutSeen(page);
     const [vw, vh] = seen.view;
-    assert.ok(seen.scroll[0] <= vw, 'nothing to scroll across');
     assert.equal(seen.touchShown, !!layout.touch);
-    // On a phone on its side the page's own buttons (scores, speaker) follow below the
-    // picture and the touch buttons, which take the whole height.
-    const mustShow = seen.buttons.filter((b) => b.touch || !(layout.touch && seen.landscape));
-    assert.ok(mustShow.length >= (layout.touch ? 19 : 6));
-    for (const { name, rect } of mustShow) {
-      assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= vw && rect.bottom <= vh,
-                `${name} on screen: ${JSON.stringify(rect)}`);
-    }
-    for (const { name, rect } of seen.buttons.filter((b) => b.touch)) {
-      assert.ok(rect.width >= 44 && rect.width <= 72 && rect.width === rect.height,
-                `${name} a square of 44 to 72 px: ${rect.width} x ${rect.height}`);
+    assertAllOnScreen(seen, 'as the page opens');
+    if (layout.touch) {
+      assert.equal(seen.buttons.filter((b) => b.touch).length, seen.landscape ? 20 : 19,
+                   'every touch button, and ⋯ where the page\'s controls need it');
     }
     const c = seen.canvas, m = seen.monitor;
     assert.ok(Math.abs(c.width / c.height - 4 / 3) < 0.01, `4:3: ${c.width} x ${c.height}`);
@@ -204,6 +235,20 @@ for (const layout of layouts) {
     const rect = { x: Math.round(c.left * scale), y: Math.round(c.top * scale),
                    width: Math.round(c.width * scale), height: Math.round(c.height * scale) };
     if (sharp) assert.equal(unlikePixels(shot, rect, title), 0, 'screen pixels shown in other colours');
+    // A phone on its side has room for the picture and the touch buttons: ⋯ puts the page's own
+    // controls in the touch buttons' place, and Keys brings those back.
+    const sideways = layout.touch && seen.landscape;
+    const withControls = sideways ? await tapAndSee(page, '#more') : seen;
+    assertAllOnScreen(withControls, 'with the page\'s controls');
+    const shown = new Set([...seen.controlsShown, ...withControls.controlsShown]);
+    assert.deepEqual(pageControls.filter((c) => !shown.has(c)), [], 'the page\'s controls off screen');
+    if (sideways) {
+      assert.deepEqual(withControls.canvas, seen.canvas, 'the picture stays as it was');
+      assert.equal(withControls.buttons.filter((b) => b.touch).length, 0, 'no touch button under them');
+      await page.waitForFunction(() => Skordavane.paused, { timeout: 3000 });
+      const back = await tapAndSee(page, '#keys');
+      assert.deepEqual(back.buttons, seen.buttons, 'the touch buttons back in their places');
+    }
     await context.close();
   });
 }
