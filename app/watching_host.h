@@ -29,7 +29,12 @@ class WatchingHost final : public Host {
         if (skipping_) window_.ranAhead();
         skipping_ = false;
         typed_.clear();
-        window_.timePassed(view, typed_);
+        // The held key repeats at its own pace: it never reaches the game, so the keys of the
+        // run waiting in the game's queue (a round that reads none for a while) hold it back
+        // from nothing.
+        HostView shown = view;
+        shown.keyQueueEmpty = true;
+        window_.timePassed(shown, typed_);
         for (const auto& key : typed_) {
             if (key == pc_key::kEscape) throw WindowClosed{};
             if (key == pc_key::kRight) shownFrom_ = roundsBegun_ + 1;

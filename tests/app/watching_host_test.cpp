@@ -15,6 +15,7 @@ namespace {
 struct LoggingWindow final : Host {
     void timePassed(const HostView& view, std::vector<std::string>& typed) override {
         log.push_back("look at " + std::to_string(view.now / kSecond) + " s");
+        queueLooksEmpty.push_back(view.keyQueueEmpty);
         typed.insert(typed.end(), typing.begin(), typing.end());
         typing.clear();
     }
@@ -22,18 +23,20 @@ struct LoggingWindow final : Host {
 
     std::vector<std::string> typing;
     std::vector<std::string> log;
+    std::vector<bool> queueLooksEmpty;
 };
 
 using Log = std::vector<std::string>;
 
 struct WatchingHostTest : testing::Test {
     void watchFrom(int fromRound) { host.emplace(window, roundsBegun, fromRound); }
-    // One pass of machine time at `second`, with `begun` rounds begun by then.
-    void pass(int second, int begun) {
+    // One pass of machine time at `second`, with `begun` rounds begun by then and the run's
+    // keys waiting in the game's queue or not.
+    void pass(int second, int begun, bool queueEmpty = true) {
         roundsBegun = begun;
         PassMemo memo(screen, false);
         std::vector<std::string> typed;
-        host->timePassed(HostView(second * kSecond, screen, memo, true), typed);
+        host->timePassed(HostView(second * kSecond, screen, memo, queueEmpty), typed);
         EXPECT_TRUE(typed.empty()) << "the player's keys never reach the game";
     }
     Screen screen;
@@ -64,6 +67,17 @@ TEST_F(WatchingHostTest, FromARoundTheWindowFirstLooksAtThatRoundsStart) {
     pass(3, 2);
     pass(4, 3);
     EXPECT_EQ(window.log, (Log{"ran ahead", "look at 4 s"}));
+}
+
+// The window repeats a held key only while the game's queue is empty, so that no backlog builds;
+// while watching, the held Right never reaches the game, and keys of the run that the game has
+// not read yet must not hold it back.
+TEST_F(WatchingHostTest, TheHeldKeyRepeatsWhateverTheRunLeftInTheGamesQueue) {
+    watchFrom(1);
+    pass(1, 0, false);
+    pass(2, 0, true);
+    pass(3, 1, false);
+    EXPECT_EQ(window.queueLooksEmpty, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(WatchingHostTest, EscStopsWatching) {

@@ -19,6 +19,7 @@ import time
 SKIP = 77
 # The stored best of a round: minigames 2 and 7 store their score rounded, halves to even.
 ROUNDED = {2, 7}
+TOUR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "eight-games.keys")
 
 
 def wait_for_window(game, environment):
@@ -69,15 +70,25 @@ class Player:
                               env=self.environment, cwd=self.workdir, timeout=60)
 
 
-def start_a_round(window, environment):
-    """Answers the prompt, waits for the title, opens the menu and starts minigame 2, with time
-    to spare for a loaded computer."""
+def play_a_round(player, name, failures):
+    """Starts the game, answers the prompt, waits for the title, opens the menu and plays
+    minigame 2 until its bullets end the round, then Enter at the round end, with time to spare
+    for a loaded computer: the game and its window, or (None, None) when no window came."""
+    game, window = player.start()
+    if not window:
+        failures.append("%s: no window" % name)
+        game.kill()
+        game.communicate()
+        return None, None
     time.sleep(0.5)
-    keys(window, environment, "n", "Return")
+    keys(window, player.environment, "n", "Return")
     time.sleep(3.5)
-    keys(window, environment, "Return")
+    keys(window, player.environment, "Return")
     time.sleep(1)
-    keys(window, environment, "Down", "Return")
+    keys(window, player.environment, "Down", "Return")
+    time.sleep(14)  # the bullets end the round well within this
+    keys(window, player.environment, "Return")
+    return game, window
 
 
 def best_scores_after(run_text, verify_lines):
@@ -94,14 +105,9 @@ def best_scores_after(run_text, verify_lines):
 def played_and_quit(binary, failures):
     with tempfile.TemporaryDirectory() as workdir:
         player = Player(binary, workdir)
-        game, window = player.start()
-        if not window:
-            failures.append("played: no window")
-            game.kill()
+        game, window = play_a_round(player, "played", failures)
+        if not game:
             return
-        start_a_round(window, player.environment)
-        time.sleep(14)  # the bullets end the round well within this
-        keys(window, player.environment, "Return")
         time.sleep(0.8)
         keys(window, player.environment, "F12")
         time.sleep(0.8)
@@ -212,15 +218,10 @@ def last_round_skipped(player, run, last_start_ms, end_ms, watched_headless, fai
 def killed(binary, failures):
     with tempfile.TemporaryDirectory() as workdir:
         player = Player(binary, workdir)
-        game, window = player.start()
-        if not window:
-            failures.append("killed: no window")
-            game.kill()
+        game, window = play_a_round(player, "killed", failures)
+        if not game:
             return
-        start_a_round(window, player.environment)
-        time.sleep(14)
-        keys(window, player.environment, "Return")  # the round end, then one more round begun
-        time.sleep(1)
+        time.sleep(1)  # one more round begun after the round end
         keys(window, player.environment, "Return")
         time.sleep(2)
         game.send_signal(signal.SIGKILL)
@@ -247,12 +248,10 @@ def killed(binary, failures):
 def watched_from_a_round(binary, failures):
     """--from-round: the rounds before it run unpaced and unshown, then the window shows the
     run as the headless replay does, paced from there."""
-    tour = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
-                        "eight-games.keys")
     with tempfile.TemporaryDirectory() as workdir:
         player = Player(binary, workdir)
         run = os.path.join(workdir, "tour.keys")
-        player.program("--headless", "--keys", tour, "--score-file", player.scores,
+        player.program("--headless", "--keys", TOUR, "--score-file", player.scores,
                        "--record", run)
         rounds = player.program("--verify", run).stdout.splitlines()
         start = json.loads(rounds[14])["start_ms"]  # round 15 begins two minutes in
@@ -311,6 +310,78 @@ def skipped_a_round(player, run, rounds, failures):
             failures.append("skipped a round: the skipped watch shows another screen")
 
 
+def tours_in_a_row(count):
+    """The tour's key script played `count` times over: each tour after the first goes on from
+    the menu, as the tour does between its rounds, and only the last one quits."""
+    with open(TOUR) as f:
+        lines = [line for line in f.read().splitlines() if line and not line.startswith("#")]
+    quit_line = lines.pop()
+    again = lines[lines.index("3500 Enter"):]
+    length = int(quit_line.split()[0]) - 3500
+
+    def later(line, by):
+        at, key = line.split(" ", 1)
+        return line if at.startswith("+") else "%d %s" % (int(at) + by, key)
+    for tour in range(1, count):
+        lines += [later(line, tour * length) for line in again]
+    return "\n".join(lines + [later(quit_line, (count - 1) * length)]) + "\n"
+
+
+def held_right_keeps_skipping(binary, failures):
+    """Right held in the window skips round after round at the key-repeat pace, and once let go
+    the watch goes on paced. When the watch reached each machine second is read from the times
+    its screenshots were written."""
+    with tempfile.TemporaryDirectory() as workdir:
+        player = Player(binary, workdir)
+        script, run = os.path.join(workdir, "tours.txt"), os.path.join(workdir, "tours.keys")
+        with open(script, "w") as f:
+            f.write(tours_in_a_row(3))
+        player.program("--headless", "--keys", script, "--score-file", player.scores,
+                       "--record", run)
+        verified = player.program("--verify", run).stdout.splitlines()
+        starts = [json.loads(line)["start_ms"] for line in verified[:-1]]
+        end_ms = json.loads(verified[-1])["machine_ms"]
+        shots = {ms: os.path.join(workdir, "at-%d.png" % ms)
+                 for ms in range(starts[1], end_ms, 1000)}
+        arguments = [item for ms, path in shots.items() for item in ("--screenshot",
+                                                                        "%d:%s" % (ms, path))]
+        watch, window = player.watch(run, "--from-round", "2", *arguments)
+        if not window:
+            failures.append("held Right: no window: %s" % watch.communicate()[1].decode())
+            return
+        time.sleep(1.5)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=player.environment)
+        down = time.time()
+        subprocess.run(["xdotool", "keydown", "Right"], env=player.environment, check=True)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "keyup", "Right"], env=player.environment, check=True)
+        up = time.time()
+        time.sleep(2.5)
+        esc = time.time()
+        keys(window, player.environment, "Escape")
+        _, errors = watch.communicate(timeout=60)
+        written = {ms: os.stat(path).st_mtime for ms, path in shots.items()
+                   if os.path.exists(path)}
+
+        def reached_by(wall):
+            return max([ms for ms, at in written.items() if at <= wall], default=starts[1])
+        pressed_in = sum(1 for start in starts if start <= reached_by(down))
+        at_release = sum(1 for start in starts if start <= reached_by(up + 0.15))
+        after = reached_by(esc) - reached_by(up + 0.5)
+        print("held Right: pressed in round %d of %d, let go in round %d; then %.1f machine s "
+              "in %.1f s" % (pressed_in, len(starts), at_release, after / 1000, esc - up - 0.5))
+        if watch.returncode != 0:
+            failures.append("held Right: exit %d: %s" % (watch.returncode, errors.decode()))
+        # One press goes on to the next round; held, the key repeats 30 times a second.
+        if at_release < pressed_in + 4:
+            failures.append("held Right: pressed in round %d, let go in round %d" %
+                            (pressed_in, at_release))
+        if at_release == len(starts) or after > (esc - up - 0.5) * 1000 + 2500:
+            failures.append("held Right: let go in round %d of %d, the watch went on %.1f "
+                            "machine s in %.1f s" % (at_release, len(starts), after / 1000,
+                                                     esc - up - 0.5))
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: runs_test.py SKORDAVANE_BINARY", file=sys.stderr)
@@ -322,6 +393,7 @@ def main():
     played_and_quit(sys.argv[1], failures)
     killed(sys.argv[1], failures)
     watched_from_a_round(sys.argv[1], failures)
+    held_right_keeps_skipping(sys.argv[1], failures)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
