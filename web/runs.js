@@ -9,6 +9,7 @@ const KeptRuns = {
   db: null,
   current: null,  // the run of the game being played: { id, text }
   writes: Promise.resolve(),
+  unavailable: false,  // the browser's IndexedDB would not open: no run is kept
 
   open() {
     if (!this.db) {
@@ -42,7 +43,7 @@ const KeptRuns = {
   // More of the current run's text. Each piece is stored whole at once: a closed or crashed page
   // keeps all that was played until then.
   written(text) {
-    if (!this.current) return;
+    if (!this.current || this.unavailable) return;
     this.current.text += text;
     const run = { ...this.current };
     this.writes = this.writes.then(() => this.withStore('readwrite', (store) => store.put(run)))
@@ -73,9 +74,23 @@ const KeptRuns = {
   async show() {
     const list = document.getElementById('run-list');
     let runs;
-    try { runs = await this.all(); } catch (e) { return; }
+    try { runs = await this.all(); } catch (e) { this.cannotKeep(e); return; }
     list.replaceChildren(...runs.map((run) => runLine(run)));
     document.getElementById('runs-empty').hidden = runs.length > 0;
+  },
+
+  // No IndexedDB (refused, as in some private windows, or missing): the game plays on, and the
+  // page says once that its runs are not kept.
+  cannotKeep(error) {
+    if (this.unavailable) return;
+    this.unavailable = true;
+    const text = 'Runs are not kept in this browser: its storage for them (IndexedDB) cannot be ' +
+      'opened. The game plays on.';
+    const line = document.getElementById('runs-empty');
+    line.textContent = text;
+    line.hidden = false;
+    Skordavane.say(text);
+    console.warn(`no runs kept: ${error}`);
   },
 };
 

@@ -1,6 +1,6 @@
 // The runs the page keeps: a game played in the page by key presses is kept in the browser's
-// storage as it goes, listed in the Runs panel, and its downloaded file is a run the native
-// program verifies.
+// storage as it goes, listed in the Runs panel, its downloaded file is a run the native program
+// verifies, and its shared link plays it in anyone's browser to the native program's screens.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -9,7 +9,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 
-import { nativeBinary, pngIndices, useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
+import { canvasPicture, launchBrowser, likeness, nativeBinary, nativeRun, pngIndices,
+         useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
 
 const used = useSiteAndBrowser();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -71,12 +72,63 @@ test('a game played by key presses is kept as it goes, listed, and verifies nati
   assert.match(verify.stdout, /^\{"round":1,"minigame":2,"level":1,.*"best":true/);
   assert.match(verify.stdout, /\{"verified":true,"rounds":1,/);
 
+  // Share: with the clipboard refused the page shows the link, and with it allowed it copies
+  // the same link.
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  await page.click('#run-list .run-share');
+  await page.waitForFunction(() => /^The link to this run: /.test(document.getElementById('message').textContent));
+  const shown = await page.$eval('#message', (message) => message.textContent.replace('The link to this run: ', ''));
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth),
+            'the link shown wraps within the page');
+  const origin = new URL(used.site.url).origin;
+  await used.browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+                                                                          'clipboard-sanitized-write']);
+  await page.evaluate(() => { delete navigator.clipboard.writeText; });
+  await page.click('#run-list .run-share');
+  await page.waitForFunction(() => /is copied/.test(document.getElementById('message').textContent));
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(link, shown);
+  assert.match(link, new RegExp(`^${used.site.url}index\\.html#run=[A-Za-z0-9_-]+$`));
+  assert.equal(await page.$eval('#message', (message) => message.textContent),
+               `The link to this run is copied (${link.length} characters).`);
+  await watchedInFreshProfile(link, file, JSON.parse(verify.stdout.trim().split('\n').at(-1)).machine_ms);
+
   // The run outlives the page.
   await page.reload();
   await page.waitForFunction(() => document.querySelectorAll('#run-list .run').length >= 1);
   assert.ok(existsSync(file));
   await page.close();
 });
+
+// A friend's browser, never used before (its own new profile folder), opens the shared link: it
+// plays to the screen native --watch of the run's file ends on, every pixel, and the friend's
+// stored scores and runs stay empty.
+async function watchedInFreshProfile(link, file, endMs) {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-friend-'));
+  const shot = join(dir, 'end.png');
+  const watch = spawnSync(nativeBinary, ['--headless', '--watch', file, '--screenshot', `${endMs - 1}:${shot}`],
+                          { encoding: 'utf8' });
+  assert.equal(watch.status, 0, watch.stderr);
+  const browser = await launchBrowser({ userDataDir: join(dir, 'profile') });
+  try {
+    const page = await browser.newPage();
+    const log = watchConsole(page);
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.goto(link);
+    await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 90000 });
+    assert.equal(await page.$eval('#notice', (box) => box.textContent), 'The run has ended.Start again',
+                 log.join('\n'));
+    const end = await canvasPicture(page);
+    assert.ok(end.known.every((known) => known), 'every pixel of the screen shown unblended');
+    assert.equal(likeness(end, pngIndices(shot)), 1, 'the native --watch\'s last screen');
+    assert.equal(await page.evaluate(() => localStorage.length), 0, 'nothing in the friend\'s storage');
+    assert.deepEqual(await storedRuns(page), [], 'no run kept by watching');
+  } finally {
+    await browser.close();
+  }
+}
 
 test('the page keeps every run that set a best and the newest 50 others', async () => {
   const context = await used.browser.createBrowserContext();
@@ -102,7 +154,8 @@ test('the page keeps every run that set a best and the newest 50 others', async 
   await context.close();
 });
 
-// A native run: the keys played headless and recorded, and the screens native --watch shows.
+// A native run: the keys played headless and recorded, and the screens native --watch shows
+// (at times where a screen stays a second or more, for the canvas to be caught on it).
 function nativeRecordedRun(keys, shots) {
   const dir = mkdtempSync(join(tmpdir(), 'skordavane-watch-'));
   writeFileSync(join(dir, 'played.keys'), keys.join('\n') + '\n');
@@ -119,7 +172,7 @@ function nativeRecordedRun(keys, shots) {
 
 test('a native run loaded into the page plays to the native screens, keeping nothing', async () => {
   const run = nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter', '2300 Down',
-                                 '2400 Enter', '20000 Enter', '21000 Esc'], [2350, 19500]);
+                                 '4400 Enter', '22000 Enter', '23000 Esc'], [3400, 21500]);
   const context = await used.browser.createBrowserContext();
   const page = await context.newPage();
   const log = watchConsole(page);
@@ -131,7 +184,7 @@ test('a native run loaded into the page plays to the native screens, keeping not
   // The player's keys do not reach the watched game.
   await page.keyboard.press('ArrowUp');
   await waitForPicture(page, run.pictures[1], 'minigame 2 at GAME-OVER', 30000);
-  // The run quits by its own Esc, at machine second 21.
+  // The run quits by its own Esc, at machine second 23.
   await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 30000 });
   assert.equal(await page.$eval('#notice', (box) => box.textContent), 'The run has ended.Start again',
                log.join('\n'));
@@ -163,8 +216,8 @@ test('a run the page cannot play gets its message, and the page plays on', async
 
 test('a link to a native run plays it to the native screens, from the round it names', async () => {
   const run = nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter', '2300 Down',
-                                 '2400 Enter', '20000 Enter', '20500 Enter', '38000 Enter',
-                                 '39000 Esc'], [2350, 19500]);
+                                 '4400 Enter', '22000 Enter', '22500 Enter', '40000 Enter',
+                                 '41000 Esc'], [3400, 21500]);
   const code = deflateRawSync(readFileSync(run.file)).toString('base64url');
   const context = await used.browser.createBrowserContext();
   const page = await context.newPage();
@@ -183,6 +236,54 @@ test('a link to a native run plays it to the native screens, from the round it n
   await page.goto(`${used.site.url}index.html#run=${code}&round=2`);
   await page.waitForFunction(() => Skordavane.watching, { timeout: 10000 });
   assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), null);
+  await context.close();
+});
+
+// The page keeps a copy of the first picture it is shown, in window.firstPicture, for
+// canvasPicture: the canvas as it was then, and the picture's place.
+function keepFirstPicture() {
+  let page;
+  Object.defineProperty(window, 'Skordavane', { configurable: true, get: () => page, set(value) {
+    page = value;
+    const present = page.present;
+    page.present = function (...args) {
+      present.apply(this, args);
+      if (window.firstPicture) return;
+      const screen = document.getElementById('screen');
+      const canvas = document.createElement('canvas');
+      canvas.width = screen.width;
+      canvas.height = screen.height;
+      canvas.getContext('2d').drawImage(screen, 0, 0);
+      window.firstPicture = { canvas, picture: { ...this.picture } };
+    };
+  } });
+}
+
+test('a link with &round=N shows nothing before round N: its first screen is round N\'s start',
+     async () => {
+  const run = nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter', '2300 Down',
+                                 '2400 Enter', '20000 Enter', '20500 Enter', '38000 Enter',
+                                 '39000 Esc'], []);
+  const text = readFileSync(run.file, 'utf8');
+  const starts = [...text.matchAll(/^# round \d+ .* start (\d+) end \d+$/gm)].map((m) => +m[1]);
+  assert.equal(starts.length, 2, text);
+  const watched = spawnSync(nativeBinary, ['--headless', '--watch', run.file,
+                                           ...starts.flatMap((ms) => ['--screenshot', `${ms}:${run.file}-${ms}.png`])],
+                            { encoding: 'utf8' });
+  assert.equal(watched.status, 0, watched.stderr);
+  const [firstStart, secondStart] = starts.map((ms) => pngIndices(`${run.file}-${ms}.png`));
+  const code = deflateRawSync(text).toString('base64url');
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.evaluateOnNewDocument(keepFirstPicture);
+  await page.goto(`${used.site.url}index.html#run=${code}&round=2`);
+  await page.waitForFunction(() => window.firstPicture, { timeout: 20000 });
+  const first = await canvasPicture(page, 'firstPicture');
+  assert.ok(first.known.every((known) => known), 'every pixel of the screen shown unblended');
+  assert.equal(likeness(first, secondStart), 1, `the screen at round 2's start, machine time ${starts[1]} ms`);
+  assert.ok(likeness(first, firstStart) < 1, 'round 1\'s start, before round 1\'s best, is another screen');
   await context.close();
 });
 
@@ -208,4 +309,45 @@ test('a bad link gets its message and the page plays on', async () => {
   await page.click('#start-again');
   await page.waitForFunction(() => Skordavane.state === 'running' && !Skordavane.watching);
   await context.close();
+});
+
+test('without IndexedDB the page says its runs are not kept, and the game plays on', async () => {
+  const menu = nativeRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter'], [2500]).pictures[0];
+  const unavailable = [
+    ['refused, as in some private windows', () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    }],
+    ['missing', () => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); }],
+    ['failing to open', () => {
+      IDBFactory.prototype.open = () => {
+        const request = { error: new DOMException('Internal error opening backing store.', 'UnknownError') };
+        setTimeout(() => request.onerror?.(), 10);
+        return request;
+      };
+    }],
+  ];
+  for (const [how, plant] of unavailable) {
+    const context = await used.browser.createBrowserContext();
+    const page = await context.newPage();
+    const log = watchConsole(page);
+    await page.evaluateOnNewDocument(plant);
+    await page.goto(`${used.site.url}index.html?clock=12:00:00`);
+    await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+    const notKept = /^Runs are not kept in this browser: .*IndexedDB.* The game plays on\.$/;
+    await page.waitForFunction(() => /not kept/.test(document.getElementById('message').textContent),
+                               { timeout: 5000 }).catch(() => {});
+    assert.match(await page.$eval('#message', (line) => line.textContent), notKept, `${how}: ${log.join('\n')}`);
+    assert.match(await page.$eval('#runs-empty', (line) => line.textContent), notKept, how);
+    await page.keyboard.press('n');
+    await page.keyboard.press('Enter');
+    await pause(1800);
+    await page.keyboard.press('Enter');
+    await waitForPicture(page, menu, `${how}: the menu`);
+    // The run's pieces written as the game went were let be, not failed one by one.
+    assert.match(await page.$eval('#message', (line) => line.textContent), notKept, `${how}, on the menu`);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 10000 });
+    assert.deepEqual(await page.evaluate(() => [Skordavane.exitCode, Skordavane.failure]), [0, ''], how);
+    await context.close();
+  }
 });

@@ -326,7 +326,7 @@ test('a game controller plays: Start, the stick, the d-pad held, the shoulder, B
   await page.evaluate(() => { window.fakePad.axes[1] = 0.3; });
   await pause(100);
   await page.evaluate(() => { window.fakePad.axes[1] = 0; });
-  await waitForPicture(page, menuAfterYes(2), 'the menu on minigame 2', 5000, 1);
+  await waitForPicture(page, menuAfterYes(2), 'the menu on minigame 2', 5000);
   // Held past the repeat delay, the d-pad moves on more than once.
   await padButton(page, down, true);
   await pause(500 + 3 * 33);
@@ -341,7 +341,7 @@ test('a game controller plays: Start, the stick, the d-pad held, the shoulder, B
   await pause(500);
   await padPress(page, south);
   await padPress(page, shoulder);
-  await waitForPicture(page, menuAfterYes(1), 'the menu after the reset', 5000, 1);
+  await waitForPicture(page, menuAfterYes(1), 'the menu after the reset', 5000);
   // Unplugged while holding fire: the key comes up.
   await padButton(page, south, true);
   await pause(100);

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { canvasPicture, kAlike, likeness, nativeRun, useSiteAndBrowser, waitForPicture,
+import { canvasPicture, kAllButTheCursor, likeness, nativeRun, useSiteAndBrowser, waitForPicture,
          watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
@@ -53,7 +53,7 @@ test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by 
      async () => {
   const context = await used.browser.createBrowserContext();
   const { page } = await openGame(context);
-  await waitForPicture(page, prompt, 'the sound prompt');
+  await waitForPicture(page, prompt, 'the sound prompt', 15000, kAllButTheCursor);
   const sound = await page.evaluate(() => Skordavane.audio?.state ?? 'none');
   assert.notEqual(sound, 'running', 'no sound before the first key');
   await page.keyboard.press('y');
@@ -73,7 +73,7 @@ test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by 
   await page.waitForFunction(() => Skordavane.state === 'ended');
   const stored = await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat'));
   assert.match(stored, /^0,[1-9]\d*,0,0,0,0,0,0\r\n$/, 'a survival time for minigame 2');
-  assert.ok(likeness(menuAfter, menuWith(stored, 2)) >= kAlike, 'the menu with the new best score');
+  assert.equal(likeness(menuAfter, menuWith(stored, 2)), 1, 'the menu with the new best score');
 
   // After a reload the menu shows the best score kept in the browser.
   await page.reload();
@@ -96,7 +96,7 @@ test('a score file loaded into the page restarts the game with its best scores',
   await input.uploadFile(file);
   await page.waitForFunction(() => /loaded/.test(document.getElementById('message').textContent));
   assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), scores);
-  await waitForPicture(page, prompt, 'the sound prompt of the new game');
+  await waitForPicture(page, prompt, 'the sound prompt of the new game', 15000, kAllButTheCursor);
   await page.keyboard.press('n');
   await page.keyboard.press('Enter');
   await pause(1800);

@@ -55,11 +55,12 @@ export function useSiteAndBrowser() {
   return used;
 }
 
-export async function launchBrowser() {
+// Headless Chromium; with `userDataDir`, on that profile folder.
+export async function launchBrowser({ userDataDir } = {}) {
   const args = ['--mute-audio', '--disable-gpu'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                            headless: true, args });
+                            headless: true, args, userDataDir });
 }
 
 // The page's messages on the console, kept for a failure's explanation.
@@ -164,11 +165,12 @@ export const times = (from, to, step) =>
 
 // The screen's pixels as the page's canvas shows them, as RGB: the canvas holds the picture in
 // device pixels, and each screen pixel is read from a device pixel lying wholly inside it
-// (`known` is 0 where none does: a picture smaller than the screen only blends there).
-export async function canvasPicture(page) {
-  return page.evaluate(() => {
-    const p = Skordavane.picture;
-    const canvas = document.getElementById('screen');
+// (`known` is 0 where none does: a picture smaller than the screen only blends there). With
+// `kept`, the name of a global { canvas, picture } that the test keeps, from that canvas.
+export async function canvasPicture(page, kept = null) {
+  return page.evaluate((kept) => {
+    const { canvas, picture: p } = kept ? window[kept]
+      : { canvas: document.getElementById('screen'), picture: Skordavane.picture };
     const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     // The device pixel wholly inside screen pixel i of n across `size` device pixels, or -1.
     const inside = (i, n, size) => {
@@ -188,11 +190,13 @@ export async function canvasPicture(page) {
       }
     }
     return { columns: p.columns, rows: p.rows, rgb: Array.from(rgb), known: Array.from(known) };
-  });
+  }, kept);
 }
 
-// All but the text cursor.
-export const kAlike = 0.999;
+// The text screen's cursor blinks by the wall clock and no screenshot shows it: on the text
+// screen the canvas is compared in all but that. Every other screen is the game's, the same
+// pixel for pixel.
+export const kAllButTheCursor = 0.999;
 
 // The share of the screen's pixels (or of those listed in picture.only) that the canvas shows in
 // the native screenshot's colours, of those it shows unblended.
@@ -212,9 +216,9 @@ export function likeness(canvas, picture) {
   return count ? same / count : 0;
 }
 
-// Waits until the canvas shows `picture` (all but the cursor and a few blended edges, unless
-// `alike` asks for more).
-export async function waitForPicture(page, picture, what, timeoutMs = 15000, alike = kAlike) {
+// Waits until the canvas shows `picture` in every pixel it shows unblended, or in the share
+// `alike` of them.
+export async function waitForPicture(page, picture, what, timeoutMs = 15000, alike = 1) {
   const deadline = Date.now() + timeoutMs;
   let best = 0;
   while (Date.now() < deadline) {
