@@ -18,7 +18,8 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The runs in the page's storage, newest first.
 const storedRuns = (page) => page.evaluate(() => KeptRuns.all());
 
-test('a game played by key presses is kept as it goes, listed, and verifies natively', async () => {
+test('a game played by key presses is kept, verifies natively, and its shared link plays in a new profile',
+     async () => {
   const downloads = mkdtempSync(join(tmpdir(), 'skordavane-runs-'));
   const session = await used.browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
