@@ -28,11 +28,16 @@ void RunRecorder::record(std::string_view lines) {
 
 void RunRecorder::close(const std::optional<RunEnd>& end) {
     if (!headerWritten_) writeHeader();
+    const std::string tail = closingText(end);
+    if (!tail.empty()) text_.append(tail);
+}
+
+std::string RunRecorder::closingText(const std::optional<RunEnd>& end) const {
     std::string tail;
     for (std::size_t i = 0; i < rounds_.size(); ++i)
         tail += roundSummaryLine(static_cast<int>(i + 1), rounds_[i]);
     if (end) tail += runEndLine(*end);
-    if (!tail.empty()) text_.append(tail);
+    return tail;
 }
 
 void RunRecorder::writeHeader() {

@@ -36,6 +36,8 @@ class RunRecorder : public RunObserver {
     // such as one switched off); a run ended before the game began gets its header first, with
     // no best scores (its replay never reads them).
     void close(const std::optional<RunEnd>& end);
+    // What close(end) would write now: the rounds' summaries so far and the end.
+    std::string closingText(const std::optional<RunEnd>& end) const;
 
     const std::vector<RoundRecord>& rounds() const { return rounds_; }
 

@@ -236,9 +236,14 @@ var Skordavane = {
   recording: '',
   recorded(lines) { this.recording += lines; },
 
-  // The game's run, as it is written, and its end (runs.js keeps it).
+  // The game's run, as it is written, each round's end, and its end (runs.js keeps it, and
+  // board.js offers it to a score board).
   runWritten(text) { KeptRuns.written(text); },
-  runClosed() { KeptRuns.closed(); },
+  roundPlayed(newBest) { ScoreBoard.roundPlayed(newBest); },
+  runClosed() {
+    ScoreBoard.runClosed(KeptRuns.current?.text);
+    KeptRuns.closed();
+  },
 
   // The machine times (ms) at which the browser tests want the screen of a game played here
   // (window.skordavaneScreensAt, set before the page loads), and the screens taken then.
@@ -363,6 +368,7 @@ var Skordavane = {
     this.notice(null);
     this.recording = '';
     KeptRuns.begin();
+    ScoreBoard.gameBegan();
     this.screens = [];
     this.state = 'running';
     this.switchOff = false;

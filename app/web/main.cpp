@@ -45,6 +45,17 @@ void setFileCreationMask() {
     ::umask(022);
 }
 
+// The game the player is playing in the page, while there is one.
+PageRun* playing = nullptr;
+
+class Playing {
+  public:
+    explicit Playing(PageRun& run) { playing = &run; }
+    ~Playing() { playing = nullptr; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+};
+
 }  // namespace
 
 extern "C" {
@@ -64,7 +75,10 @@ EMSCRIPTEN_KEEPALIVE int skordavane_play(int clockSeconds, int flatSpeaker, int 
         setup.clockSeconds = clockSeconds >= 0 ? clockSeconds : webLocalTimeOfDay();
         setup.services = &services;
         Machine machine(*host, speaker, std::move(setup));
-        end = play(machine, kScoreFile, false, &services);
+        {
+            const Playing shown(services);
+            end = play(machine, kScoreFile, false, &services);
+        }
         services.closeRun(end);
     }
     webGameEnded(end.exitCode, end.failure.c_str());
@@ -133,6 +147,15 @@ EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* s
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
+}
+
+// The ending of the game being played, were the page closed now (PageRun::endingIfClosedNow):
+// the page adds it to the run's text so far to send the run to a score board. "" without a game
+// or a round. Called while the game gives the browser its turn.
+EMSCRIPTEN_KEEPALIVE const char* skordavane_run_ending() {
+    static std::string ending;
+    ending = playing ? playing->endingIfClosedNow() : "";
+    return ending.c_str();
 }
 
 // What the game's score-file reader says of `length` bytes of score text: "" when it reads

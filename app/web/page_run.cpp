@@ -16,6 +16,7 @@ EM_JS(void, webLatestScores, (const char* text),
 EM_JS(void, webRecorded, (const char* lines), { Skordavane.recorded(UTF8ToString(lines)); });
 EM_JS(void, webRunWritten, (const char* text), { Skordavane.runWritten(UTF8ToString(text)); });
 EM_JS(void, webRunClosed, (), { Skordavane.runClosed(); });
+EM_JS(void, webRoundPlayed, (int newBest), { Skordavane.roundPlayed(!!newBest); });
 // How many machine times the page wants the screen at; they go to `times`, up to `room`.
 EM_JS(int, webScreensWanted, (double* times, int room), {
     const wanted = Skordavane.screensWanted();
@@ -52,7 +53,13 @@ void PageRun::gameBegan(bool soundOn, const PerMinigame<float>& bestScores) {
     loaded_ = handed_ = bestScores;
 }
 
+void PageRun::roundPlayed(const RoundRecord& round) {
+    recorder_.roundPlayed(round);
+    webRoundPlayed(round.newBest ? 1 : 0);
+}
+
 void PageRun::timePassed(const HostView& view) {
+    now_ = view.now;
     storage_.timePassed(view);
     while (nextScreen_ < screensAt_.size() && screensAt_[nextScreen_] * kMillisecond <= view.now) {
         const Screen& screen = view.screen();
@@ -70,6 +77,11 @@ void PageRun::record(std::string_view lines) {
 void PageRun::closeRun(const GameEnd& end) {
     recorder_.close(runEndOf(end));
     webRunClosed();
+}
+
+std::string PageRun::endingIfClosedNow() const {
+    if (recorder_.rounds().empty()) return "";
+    return recorder_.closingText(RunEnd{RunEnding::Closed, now_ / kMillisecond});
 }
 
 void PageRun::PageRunText::append(std::string_view text) {

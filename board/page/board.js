@@ -68,14 +68,19 @@ function watchCell(entry) {
   return cell;
 }
 
+// Only the latest choice's answer is shown: one that comes after a newer choice's is dropped.
+let boardsAsked = 0;
+
 async function showBoard() {
   const status = document.getElementById("status");
   const rows = document.querySelector("#board tbody");
+  const asked = ++boardsAsked;
   status.textContent = "";
   try {
     const answer = await fetch(
       `api/board?minigame=${chosen.minigame}&level=${chosen.level}&limit=100`);
     const board = await answer.json();
+    if (asked !== boardsAsked) return;
     if (!answer.ok) throw new Error(board.error || "the board did not answer");
     rows.replaceChildren(...board.entries.map((entry) => {
       const row = element("tr");
@@ -88,6 +93,7 @@ async function showBoard() {
     }));
     if (board.entries.length === 0) status.textContent = "No entries yet.";
   } catch (error) {
+    if (asked !== boardsAsked) return;
     rows.replaceChildren();
     status.textContent = error.message;
   }

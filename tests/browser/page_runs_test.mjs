@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 
 import { canvasPicture, launchBrowser, likeness, nativeBinary, nativeRun, pngIndices,
-         useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
+         startMinigame2, useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
 
 const used = useSiteAndBrowser();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -26,16 +26,7 @@ test('a game played by key presses is kept, verifies natively, and its shared li
                                                       eventsEnabled: true });
   const page = await used.browser.newPage();
   const log = watchConsole(page);
-  await page.goto(`${used.site.url}index.html?clock=12:00:00`);
-  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
-  await page.keyboard.press('y');
-  await page.keyboard.press('Enter');
-  await pause(2000);
-  await page.keyboard.press('Enter');
-  await pause(500);
-  await page.keyboard.press('ArrowDown');
-  await pause(100);
-  await page.keyboard.press('Enter');
+  await startMinigame2(page, `${used.site.url}index.html?clock=12:00:00`);
   await pause(1500);
 
   // In the middle of the round the run is stored already, up to its keys so far.

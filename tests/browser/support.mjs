@@ -159,6 +159,23 @@ export function nativeRun(keys, shots, { scores = null, audio = false, stopAt = 
            audioSha256: audio ? sha256(readFileSync(join(dir, 'run.wav'))) : null };
 }
 
+// A game in the page at `url` (with ?clock=12:00:00) by real key presses, up to minigame 2 at
+// level 1 just begun: the sound answered, the speed measured, the title passed, and Enter on the
+// menu's second row.
+export async function startMinigame2(page, url) {
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  await page.goto(url);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  await page.keyboard.press('y');
+  await page.keyboard.press('Enter');
+  await pause(2000);
+  await page.keyboard.press('Enter');
+  await pause(500);
+  await page.keyboard.press('ArrowDown');
+  await pause(100);
+  await page.keyboard.press('Enter');
+}
+
 // Every `step` machine milliseconds from `from` to `to`.
 export const times = (from, to, step) =>
   Array.from({ length: Math.floor((to - from) / step) + 1 }, (_, i) => from + i * step);
