@@ -113,8 +113,8 @@ async function watchedInFreshProfile(link, file, endMs) {
     assert.equal(await page.$eval('#notice', (box) => box.textContent), 'The run has ended.Start again',
                  log.join('\n'));
     const end = await canvasPicture(page);
-    assert.ok(end.known.every((known) => known), 'every pixel of the screen shown unblended');
     assert.equal(likeness(end, pngIndices(shot)), 1, 'the native --watch\'s last screen');
+    assert.ok(end.known.every((known) => known), 'every pixel of the screen shown unblended');
     assert.equal(await page.evaluate(() => localStorage.length), 0, 'nothing in the friend\'s storage');
     assert.deepEqual(await storedRuns(page), [], 'no run kept by watching');
   } finally {
@@ -273,8 +273,8 @@ test('a link with &round=N shows nothing before round N: its first screen is rou
   await page.goto(`${used.site.url}index.html#run=${code}&round=2`);
   await page.waitForFunction(() => window.firstPicture, { timeout: 20000 });
   const first = await canvasPicture(page, 'firstPicture');
-  assert.ok(first.known.every((known) => known), 'every pixel of the screen shown unblended');
   assert.equal(likeness(first, secondStart), 1, `the screen at round 2's start, machine time ${starts[1]} ms`);
+  assert.ok(first.known.every((known) => known), 'every pixel of the screen shown unblended');
   assert.ok(likeness(first, firstStart) < 1, 'round 1\'s start, before round 1\'s best, is another screen');
   await context.close();
 });
