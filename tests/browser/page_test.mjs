@@ -124,8 +124,8 @@ const layouts = [
 ];
 
 // The page's own controls, each of which must be on screen (Help in one place or the other),
-// Update ready as when a new build waits.
-const pageControls = ['#take-update', '.help', '#fullscreen', '#screenshot', '#download-scores',
+// Update ready and Send to the board as when a new build waits and a round set a best.
+const pageControls = ['#take-update', '#board-send', '.help', '#fullscreen', '#screenshot', '#download-scores',
                       'label:has(#load-scores)', 'label:has(#watch-file)', 'label:has(#speaker)',
                       'label:has(#whole-numbers)'];
 
@@ -153,10 +153,12 @@ async function tapAndSee(page, selector) {
   return layoutSeen(page);
 }
 
-// Nothing to scroll across, every button the player can see lies wholly on screen, and the
-// touch buttons are squares a thumb can take.
-function assertAllOnScreen(seen, what) {
-  const [vw, vh] = seen.view;
+// Nothing to scroll across, every button the player can see lies wholly on the screen of
+// `layout`, and the touch buttons are squares a thumb can take. A phone's browser shows a page
+// wider than the screen zoomed out (its window then grows): that counts as off screen too.
+function assertAllOnScreen(seen, layout, what) {
+  const [vw, vh] = [layout.width, layout.height];
+  assert.deepEqual(seen.view, [vw, vh], `${what}: the page in the screen, not zoomed out`);
   assert.ok(seen.scroll[0] <= vw, `${what}: nothing to scroll across (${seen.scroll[0]} px)`);
   for (const { name, rect } of seen.buttons) {
     assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= vw && rect.bottom <= vh,
@@ -214,11 +216,12 @@ for (const layout of layouts) {
     await page.keyboard.press('Enter');
     if (sharp) await waitForPicture(page, title, 'the title');
     else await pause(2500);
-    await page.evaluate(() => { document.getElementById('take-update').hidden = false; });
+    // Shown however the page hides them meanwhile (a new game hides Send to the board).
+    await page.addStyleTag({ content: '#take-update, #board-send { display: block !important; }' });
     const seen = await layoutSeen(page);
-    const [vw, vh] = seen.view;
+    const [vw, vh] = [layout.width, layout.height];
     assert.equal(seen.touchShown, !!layout.touch);
-    assertAllOnScreen(seen, 'as the page opens');
+    assertAllOnScreen(seen, layout, 'as the page opens');
     if (layout.touch) {
       assert.equal(seen.buttons.filter((b) => b.touch).length, seen.landscape ? 20 : 19,
                    'every touch button, and ⋯ where the page\'s controls need it');
@@ -239,7 +242,7 @@ for (const layout of layouts) {
     // controls in the touch buttons' place, and Keys brings those back.
     const sideways = layout.touch && seen.landscape;
     const withControls = sideways ? await tapAndSee(page, '#more') : seen;
-    assertAllOnScreen(withControls, 'with the page\'s controls');
+    assertAllOnScreen(withControls, layout, 'with the page\'s controls');
     const shown = new Set([...seen.controlsShown, ...withControls.controlsShown]);
     assert.deepEqual(pageControls.filter((c) => !shown.has(c)), [], 'the page\'s controls off screen');
     if (sideways) {
