@@ -15,6 +15,7 @@
 #include "app/run_replay.h"
 #include "app/run_settings.h"
 #include "app/settings_file.h"
+#include "app/submit_program.h"
 #include "app/user_dirs.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
     auto parsed = parseOptions(argc, argv);
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
-    if (options.submission) return submitToBoard(*options.submission, std::cout, std::cerr);
+    if (options.submission) return handOverSubmission(*options.submission);
     if (options.verifyPath) return verifyRun(*options.verifyPath);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile

@@ -6,7 +6,8 @@ build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for file in bin/skordavane share/man/man6/skordavane.6.gz share/applications/skordavane.desktop \
+for file in bin/skordavane libexec/skordavane/skordavane-submit share/man/man6/skordavane.6.gz \
+            share/applications/skordavane.desktop \
             share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
             share/doc/skordavane/LICENSE share/doc/skordavane/COPYING.glyphs \
             share/icons/hicolor/16x16/apps/skordavane.png share/icons/hicolor/256x256/apps/skordavane.png; do
@@ -37,3 +38,9 @@ for size in 16 256; do
   [ "$corner" = 0 ] || { echo "the ${size}px icon's background is not transparent ($corner)"; exit 1; }
 done
 "$prefix/bin/skordavane" --version | grep -q skordavane
+# --submit reaches its helper where the installation put it, which reads the board's address.
+submitted=$("$prefix/bin/skordavane" --submit "$prefix/share/doc/skordavane/LICENSE" \
+            --board ftp://board --name A 2>&1) &&
+  { echo "--submit to an ftp:// board succeeded"; exit 1; }
+grep -qF "must be an http:// or https:// address" <<<"$submitted" ||
+  { echo "--submit did not reach its helper: $submitted"; exit 1; }

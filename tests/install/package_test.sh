@@ -23,7 +23,8 @@ if grep -E "hardening-|binary-has-unneeded-section" <<<"$report"; then
 fi
 root=$work/root
 dpkg-deb -x "$package" "$root"
-for file in usr/games/skordavane usr/share/man/man6/skordavane.6.gz \
+for file in usr/games/skordavane usr/libexec/skordavane/skordavane-submit \
+            usr/share/man/man6/skordavane.6.gz \
             usr/share/applications/skordavane.desktop \
             usr/share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
             usr/share/doc/skordavane/copyright usr/share/doc/skordavane/changelog.gz \
@@ -31,6 +32,12 @@ for file in usr/games/skordavane usr/share/man/man6/skordavane.6.gz \
             usr/share/icons/hicolor/48x48/apps/skordavane.png; do
   [ -s "$root/$file" ] || { echo "missing in the package: $file"; exit 1; }
 done
+# The game in usr/games finds its helper for --submit in usr/libexec, which reads the address.
+submitted=$("$root/usr/games/skordavane" --submit "$root/usr/share/doc/skordavane/copyright" \
+            --board ftp://board --name A 2>&1) &&
+  { echo "--submit to an ftp:// board succeeded"; exit 1; }
+grep -qF "must be an http:// or https:// address" <<<"$submitted" ||
+  { echo "--submit did not reach its helper: $submitted"; exit 1; }
 # The manual page names the README where the package puts it.
 zcat "$root/usr/share/man/man6/skordavane.6.gz" | grep -qF /usr/share/doc/skordavane/README.md ||
   { echo "the packaged manual page does not name /usr/share/doc/skordavane/README.md"; exit 1; }
