@@ -42,6 +42,7 @@ function boardNameOf(typed) {
 
 const ScoreBoard = {
   address: null,  // a URL, once board.json named a board
+  found: null,  // settles once board.json is read
   endedRun: null,  // the run of the game that ended last, when a board would take it
   sending: false,
 
@@ -92,8 +93,9 @@ const ScoreBoard = {
 
   // The player asked: the dialog asks for the name the first time, then sends at once.
   open() {
+    if ($('board-send').hidden || $('board-dialog').open || this.sending) return;
     const run = this.runNow();
-    if (!run || this.sending) return;
+    if (!run) return;
     this.run = run;
     pauseGame();
     $('board-answer').replaceChildren();
@@ -217,7 +219,14 @@ function wireBoard() {
       if (dialog.open) event.stopImmediatePropagation();
     }, true);
   }
-  ScoreBoard.find();
+  // Alt+B presses the button: the game reads no Alt keys, and Tab is one of its keys.
+  window.addEventListener('keydown', (event) => {
+    if (!event.altKey || event.ctrlKey || event.metaKey || event.code !== 'KeyB' || button.hidden) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    ScoreBoard.open();
+  }, true);
+  ScoreBoard.found = ScoreBoard.find();
 }
 
 wireBoard();

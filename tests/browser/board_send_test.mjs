@@ -186,11 +186,122 @@ test('a board that has stopped is said, and the game plays on', async () => {
   await playABest(page);
   // A name given before is not asked again.
   await page.evaluate(() => localStorage.setItem('skordavane.boardName', 'Ada'));
-  await page.click('#board-send');
+  // The button's key, which the game leaves to the page.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('b');
+  await page.keyboard.up('Alt');
   assert.equal(await boardAnswer(page), 'The run was not sent: the board could not be reached.');
   assert.equal(await page.$eval('#board-name-form', (form) => form.hidden), true);
   assert.equal(await page.$eval('#board-send', (b) => b.hidden), false, 'still offered, to try again');
   await page.keyboard.press('Enter');  // on Close
   await gamePlaysOn(page);
+  await context.close();
+});
+
+// The page in test mode with `config` as its board.json (none for null), once it has read it.
+async function pageWithBoardJson(context, config) {
+  const file = join(folder, 'site', 'board.json');
+  rmSync(file, { force: true });
+  if (config !== null) writeFileSync(file, config);
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.goto(`${site.url}index.html?test`);
+  await page.waitForFunction(() => typeof ScoreBoard === 'object' && ScoreBoard.found
+                             && Skordavane.state === 'test');
+  await page.evaluate(() => ScoreBoard.found);
+  return page;
+}
+
+test('only an http or https address in board.json names a board; anything else is said', async () => {
+  const cases = [
+    [null, null, ''],
+    ['{"url": "https://board.example/b"}', 'https://board.example/b/', ''],
+    ['{"url": "http://127.0.0.1:8080/", "other": "never read"}', 'http://127.0.0.1:8080/', ''],
+    ['a board', null, /it is not JSON/],
+    ['[]', null, /no "url"/],
+    ['{"url": 5}', null, /no "url"/],
+    ['{"url": "board.example"}', null, /is not an address/],
+    ['{"url": "ftp://board.example/"}', null, /not an http or https address/],
+    ['{"url": "javascript:alert(1)"}', null, /not an http or https address/],
+    ['{"url": "https://who:secret@board.example/"}', null, /more than the board's address/],
+    ['{"url": "https://board.example/?to=elsewhere"}', null, /more than the board's address/],
+  ];
+  const context = await browser.createBrowserContext();
+  for (const [config, address, said] of cases) {
+    const page = await pageWithBoardJson(context, config);
+    const seen = await page.evaluate(() => {
+      ScoreBoard.roundPlayed(true);
+      return { address: ScoreBoard.address?.href ?? null, offered: !$('board-send').hidden,
+               said: $('message').textContent };
+    });
+    assert.equal(seen.address, address, config);
+    assert.equal(seen.offered, address !== null, config);
+    if (typeof said === 'string') assert.equal(seen.said, said, config);
+    else assert.match(seen.said, said, config);
+    await page.close();
+  }
+  await context.close();
+});
+
+test('a name is taken as the board takes it, and every answer of the board is shown as text', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await pageWithBoardJson(context, '{"url": "https://board.example/"}');
+  const names = await page.evaluate(() => {
+    const check = (typed) => { try { return boardNameOf(typed); } catch (e) { return e.message; } };
+    return ['  Ada  ', '', '\u3000 ', 'A'.repeat(16), 'A'.repeat(17), '𝔸'.repeat(16), 'tab\there',
+            'a<b', 'zero\u200bwidth', 'Øre 1.5!'].map(check);
+  });
+  assert.deepEqual(names, ['Ada', 'Type the name to show on the board.',
+                           'Type the name to show on the board.', 'A'.repeat(16),
+                           'A name has at most 16 characters.', '𝔸'.repeat(16),
+                           'A name may have only letters, digits, punctuation and spaces.',
+                           'A name may have only letters, digits, punctuation and spaces.',
+                           'A name may have only letters, digits, punctuation and spaces.',
+                           'Øre 1.5!']);
+
+  // The board stood in for by the browser: each row is its answer to the POST.
+  const entries = [{ round: 1, minigame: 2, level: 1, score: 7, best: true, rank: 3 }];
+  const rows = [
+    [201, { run: 'r', name: '<i>Ada</i>', entries }, 'The board took the run from <i>Ada</i>.'],
+    [200, { run: 'r', name: 'Ada', entries }, 'The board had this run from Ada already.'],
+    [400, { error: 'round 1 scores 7 where the run says 8' },
+     'The board refused the run (400): round 1 scores 7 where the run says 8.'],
+    [409, { error: '<b>another</b> name sent this run' },
+     'The board refused the run (409): <b>another</b> name sent this run.'],
+    [413, { error: 'the body is larger than 4 MB' }, 'The board refused the run (413): the body is larger than 4 MB.'],
+    [429, { error: 'too many runs from this address' }, 'The board refused the run (429): too many runs from this address.'],
+    [503, { error: 'the verification queue is full' },
+     'The board cannot take the run now (503): the verification queue is full.'],
+    [502, '<html>Bad gateway</html>', 'The board cannot take the run now (502): it gave no reason.'],
+    ['abort', null, 'The run was not sent: the board could not be reached.'],
+  ];
+  let row;
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (!request.url().startsWith('https://board.example/')) { request.continue(); return; }
+    const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type',
+                   'Access-Control-Allow-Methods': 'POST' };
+    if (request.method() === 'OPTIONS') { request.respond({ status: 204, headers: cors }); return; }
+    const [status, body] = row;
+    assert.equal(request.url(), 'https://board.example/api/runs');
+    assert.deepEqual(JSON.parse(request.postData()), { name: 'Ada', run: 'the run' });
+    if (status === 'abort') request.abort('connectionrefused');
+    else request.respond({ status, headers: cors, contentType: 'application/json',
+                           body: typeof body === 'string' ? body : JSON.stringify(body) });
+  });
+  for (row of rows) {
+    const shown = await page.evaluate(async () => {
+      $('board-answer').replaceChildren();
+      ScoreBoard.run = 'the run';
+      await ScoreBoard.sendAs('Ada');
+      return { status: $('board-status').textContent, message: $('message').textContent,
+               cells: [...document.querySelectorAll('#board-answer td')].map((td) => td.textContent),
+               markup: document.querySelectorAll('#board-status *, #board-answer td *').length };
+    });
+    assert.equal(shown.status, row[2], String(row[0]));
+    assert.equal(shown.message, row[2], 'said on the page too');
+    assert.equal(shown.markup, 0);
+    assert.deepEqual(shown.cells, typeof row[0] === 'number' && row[0] < 300 ? ['1', '2', '1', '7', '3'] : []);
+  }
   await context.close();
 });
