@@ -66,6 +66,7 @@ test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by 
   await page.keyboard.press('Enter');
   await waitForPicture(page, gameOverLine(gameOver), 'minigame 2 at GAME-OVER', 30000);
   await pause(500);
+  const atGameOver = await canvasPicture(page);
   await page.keyboard.press('Enter');
   await pause(500);
   const menuAfter = await canvasPicture(page);
@@ -74,6 +75,12 @@ test('prompt, speed measurement, title, menu, a round to GAME-OVER and back, by 
   const stored = await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat'));
   assert.match(stored, /^0,[1-9]\d*,0,0,0,0,0,0\r\n$/, 'a survival time for minigame 2');
   assert.equal(likeness(menuAfter, menuWith(stored, 2)), 1, 'the menu with the new best score');
+  // The whole round's end, as the native program shows it just before the Enter that left it,
+  // from the keys the page recorded.
+  const recording = (await page.evaluate(() => Skordavane.recording)).trimEnd().split('\n');
+  const leftAt = Number(recording.findLast((line) => / Enter$/.test(line)).split(' ')[0]);
+  const [roundEnd] = nativeRun(recording, [leftAt - 1]).pictures;
+  assert.equal(likeness(atGameOver, roundEnd), 1, `the round's end, at machine time ${leftAt - 1} ms`);
 
   // After a reload the menu shows the best score kept in the browser.
   await page.reload();
