@@ -259,6 +259,21 @@ test('a name is taken as the board takes it, and every answer of the board is sh
                            'A name may have only letters, digits, punctuation and spaces.',
                            'Øre 1.5!']);
 
+  // A game that ended by itself is offered as it was closed; one switched off has no end that
+  // a board would replay, and is offered no more.
+  const offers = await page.evaluate(() => {
+    const played = '# skordavane run 1\n100 Enter\n# round 1 minigame 2 level 1 score 7 best yes start 1 end 2\n';
+    const seen = () => ({ offered: !$('board-send').hidden, run: ScoreBoard.runNow() });
+    ScoreBoard.roundPlayed(true);
+    ScoreBoard.runClosed(played + '# end 30 quit\n');
+    const ended = seen();
+    ScoreBoard.runClosed(played);
+    return [ended, seen()];
+  });
+  assert.deepEqual(offers, [
+    { offered: true, run: '# skordavane run 1\n100 Enter\n# round 1 minigame 2 level 1 score 7 best yes start 1 end 2\n# end 30 quit\n' },
+    { offered: false, run: null }]);
+
   // The board stood in for by the browser: each row is its answer to the POST.
   const entries = [{ round: 1, minigame: 2, level: 1, score: 7, best: true, rank: 3 }];
   const rows = [
