@@ -21,6 +21,9 @@ class HostView {
         memo_.paintHeldBack();
         return screen_;
     }
+    // The screen as drawn so far, without the drawing held back (which only repeats what is
+    // there): enough to see whether anything was drawn, never to show.
+    const Screen& drawn() const { return screen_; }
 
     MachineTime now;
     bool keyQueueEmpty;

@@ -1,6 +1,9 @@
 // Game controllers through the Gamepad API, mapped as in the window: the d-pad and the left stick
 // are the arrows, the south button is Space (fire), Start is Enter, Back is Esc and the right
 // shoulder is k. They type through the keyboard, so that a held button repeats as a held key.
+// The browser polls every controller some 250 times a second for as long as a page listens for
+// them or reads them, a few percent of a core: while none is known, the page only looks for one
+// now and then, and a button pressed meanwhile shows it to the browser.
 'use strict';
 
 const Gamepads = {
@@ -12,8 +15,12 @@ const Gamepads = {
   pushed: 16000 / 32767,
   released: 8000 / 32767,
   pollMs: 16,
+  // While no controller is known, a look of lookMs every lookEveryMs.
+  lookMs: 500,
+  lookEveryMs: 2000,
   held: new Map(),  // code -> key, of what is down now
-  timer: null,
+  timer: null,  // polling, while a controller is there
+  listening: false,
 
   codeOf(pad, what) { return `Gamepad${pad}${what}`; },
 
@@ -54,8 +61,9 @@ const Gamepads = {
       const pad = Number(/^Gamepad(\d+)/.exec(code)[1]);
       if (!present.has(pad)) this.press(code, key, false);
     }
+    if (present.size > 0) this.start();
     // Polled only while a controller is there: nothing is due otherwise.
-    if (present.size === 0 && this.held.size === 0) this.stop();
+    else if (this.held.size === 0) this.stop();
   },
 
   start() {
@@ -67,10 +75,31 @@ const Gamepads = {
     this.timer = null;
   },
 
+  // The browser watches the controllers while the page listens for them, and only then.
+  listen(on) {
+    if (on === this.listening) return;
+    this.listening = on;
+    for (const type of ['gamepadconnected', 'gamepaddisconnected']) {
+      if (on) window.addEventListener(type, this.changed);
+      else window.removeEventListener(type, this.changed);
+    }
+  },
+  changed: () => Gamepads.poll(),
+
+  // A look for a controller: listening for a while, read at its start and its end.
+  look() {
+    this.listen(true);
+    this.poll();
+    setTimeout(() => {
+      if (this.timer !== null) return;
+      this.poll();
+      if (this.timer === null) this.listen(false);
+    }, this.lookMs);
+  },
+
   wire() {
-    window.addEventListener('gamepadconnected', () => this.start());
-    window.addEventListener('gamepaddisconnected', () => this.poll());
-    this.start();
+    setInterval(() => { if (this.timer === null) this.look(); }, this.lookEveryMs);
+    this.look();
   },
 };
 

@@ -36,7 +36,6 @@ var Skordavane = {
   audioStats: { pieces: 0, samples: 0, loudSamples: 0 },
   nextFrame: 0,  // the sample frame at which the next piece of sound starts
   soundUntil: 0,  // the sample frame at which the last sound queued ends
-  silentSamples: 0,  // of silence since the last sound
   silenceHeld: false,  // the context rests through a silence
   screenshots: 0,
   afterEnd: null,
@@ -55,9 +54,9 @@ var Skordavane = {
       this.place = place;
       this.placePicture(x, y, width, height);
     }
-    const ctx = screen.getContext('2d', { alpha: false });
+    this.screenContext ??= screen.getContext('2d', { alpha: false });
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, picture + first * width * 4, width * count * 4);
-    ctx.putImageData(new ImageData(pixels, width, count), 0, first);
+    this.screenContext.putImageData(new ImageData(pixels, width, count), 0, first);
     this.picture = { columns, rows, x, y, width, height };
     if (this.firstFrameAt === null) this.firstFrameAt = performance.now();
   },
@@ -123,8 +122,8 @@ var Skordavane = {
   },
 
   // A piece of the speaker's sound, after `silenceFirst` samples of silence. Silence plays
-  // itself: for it only the schedule moves on, and after a second of it the context rests (the
-  // browser's audio thread then costs nothing) until the next sound.
+  // itself: for it only the schedule moves on, and a second after the last sound has played the
+  // context rests (the browser's audio thread then costs nothing) until the next sound.
   audioQueue(samples, count, silenceFirst) {
     const a = this.audio;
     const pcm = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
@@ -139,8 +138,7 @@ var Skordavane = {
     if (loud === 0) {
       if (this.silenceHeld) return;
       this.nextFrame += length;
-      this.silentSamples += length;
-      if (this.silentSamples >= sampleRate && this.soundUntil <= now && !this.audioHeld) {
+      if (now - this.soundUntil >= sampleRate && !this.audioHeld) {
         this.silenceHeld = true;
         a.suspend();
       }
@@ -150,7 +148,6 @@ var Skordavane = {
       this.silenceHeld = false;
       if (!this.audioHeld) a.resume();
     }
-    this.silentSamples = 0;
     const buffer = a.createBuffer(1, length, sampleRate);
     const channel = buffer.getChannelData(0);
     for (let i = 0; i < count; ++i) channel[silenceFirst + i] = pcm[i] / 32768;
@@ -543,6 +540,9 @@ function wirePage() {
     window.dispatchEvent(new Event('resize'));
   });
   window.addEventListener('resize', () => { Skordavane.place = null; });
+  // The game measures the monitor only after a new size, of the window or of the page's own
+  // layout (the controls shown or hidden): both come to it as the window's.
+  new ResizeObserver(() => window.dispatchEvent(new Event('resize'))).observe($('monitor'));
   $('watch-file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';

@@ -72,10 +72,12 @@ void paintForCanvas(const Screen& screen, bool withCursor, const PictureNotes* n
 void WebDisplay::show(const Screen& screen, bool withCursor, const PictureNotes& notes,
                       RowSpan notesChanged) {
     const PixelSize screenSize{screen.width(), screen.height()};
-    const double ratio = emscripten_get_device_pixel_ratio();
+    if (!page_) {
+        const double ratio = emscripten_get_device_pixel_ratio();
+        page_ = PageSize{monitorDevicePixels(ratio), ratio, webWholeNumbersOnly() != 0};
+    }
     const PictureLayout layout = onWholeCssPixels(
-        layoutPicture(monitorDevicePixels(ratio), screen.geometry(), webWholeNumbersOnly() != 0),
-        ratio);
+        layoutPicture(page_->monitor, screen.geometry(), page_->wholeNumbersOnly), page_->ratio);
     screenPixels_.resize(screen.pixels().size());
     if (!(layout == layout_)) {
         layout_ = layout;

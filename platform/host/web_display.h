@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/host/shared/changed_rows.h"
@@ -21,13 +22,24 @@ class WebDisplay {
     // changed on `notesChanged`).
     void show(const Screen& screen, bool withCursor, const PictureNotes& notes,
               RowSpan notesChanged);
-    // The page lost its picture (a new size, a hidden tab): the next show() draws it all.
-    void redraw() { changed_.forget(); }
+    // The page lost its picture (a new size, a hidden tab): the next show() measures the page
+    // again and draws it all.
+    void redraw() {
+        changed_.forget();
+        page_.reset();
+    }
     // Offers the screen as PNG downloads, without the cursor, as the window's F12 writes it:
     // at its own resolution, and 4:3 with square pixels beside it.
     void saveScreenshot(const Screen& screen);
 
   private:
+    // What the picture's layout takes from the page, asked only after a change: asking costs
+    // the page a layout.
+    struct PageSize {
+        PixelSize monitor;
+        double ratio;
+        bool wholeNumbersOnly;
+    };
     // Picture rows first..end-1, drawn again.
     struct Band {
         int first, end;
@@ -37,6 +49,7 @@ class WebDisplay {
     std::vector<std::uint32_t> picturePixels_;  // the picture in device pixels
     ChangedRows changed_;
     SharpScaler scaler_;
+    std::optional<PageSize> page_;
     PictureLayout layout_;
     std::vector<Band> bands_;
 };

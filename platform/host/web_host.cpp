@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/failure.h"
+#include "platform/host/shared/drawn_changes.h"
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/host_loop.h"
 #include "platform/host/shared/shown_picture.h"
@@ -34,10 +35,10 @@ constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
 // Each turn given to the browser costs the unwinding and rewinding of the game's call stack, so
 // the machine runs this far ahead of the wall clock before it yields, and then yields once.
 constexpr WallTime kYieldAhead = std::chrono::milliseconds(8);
-// While the picture stands still and the speaker is silent (a menu waiting for a key), the
-// machine runs further ahead: the page then wakes seldom, and the player's input still wakes it
-// at once.
-constexpr WallTime kIdleYieldAhead = std::chrono::milliseconds(60);
+// While the picture stands still, the speaker is silent and no key is held (a menu waiting for a
+// key), the machine runs far ahead, until it draws or plays something, which then waits for its
+// moment: the page wakes seldom, and the player's input still wakes it at once.
+constexpr WallTime kIdleYieldAhead = std::chrono::seconds(1);
 constexpr WallTime kStillBeforeIdle = std::chrono::milliseconds(250);
 // The browser draws at the display's rate; a changed picture is handed over at most this often.
 constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
@@ -58,6 +59,7 @@ class WebHost final : public Host, private HostSide {
     WebHost& operator=(const WebHost&) = delete;
 
     void timePassed(const HostView& view, std::vector<std::string>& typedKeys) override {
+        watchWhileIdle(view);
         loop_.timePassed(view, typedKeys);
     }
     void ranAhead() override { loop_.ranAhead(); }
@@ -73,11 +75,14 @@ class WebHost final : public Host, private HostSide {
     bool serviceDue(WallTime wall) const override { return wall >= nextService_; }
     void serve(const HostView& view, WallTime wall) override;
     bool worthWaiting(WallTime due, WallTime wall) const override {
-        return due - wall >= (idle(wall) ? kIdleYieldAhead : kYieldAhead);
+        if (!idle(wall)) return due - wall >= kYieldAhead;
+        return stirred_ ? due > wall : due - wall >= kIdleYieldAhead;
     }
     bool idle(WallTime wall) const {
-        return sound_.silent() && wall - lastChange_ >= kStillBeforeIdle;
+        return sound_.silent() && !loop_.keys().holding() && loop_.notes().settled(wall) &&
+               wall - lastChange_ >= kStillBeforeIdle;
     }
+    void watchWhileIdle(const HostView& view);
     void waitUntil(const HostView& view, WallTime due) override;
     bool hidden() override { return hidden_; }
     void haltedTurn(const HostView& view) override;
@@ -100,12 +105,17 @@ class WebHost final : public Host, private HostSide {
         display_.redraw();
     }
 
+    Speaker& speaker_;
     WebDisplay display_;
     WebSound sound_;
     HostLoop loop_{*this};
     WallTime nextService_{};
     ShownPicture shown_;
     WallTime lastChange_{};  // when the picture last changed
+    // While idle: what the machine drew and played since the wall clock last caught up with it.
+    DrawnChanges drawn_;
+    MachineTime tonesUntil_ = 0;
+    bool stirred_ = false;
     bool hidden_ = false;
 };
 
@@ -115,7 +125,8 @@ int physicalKeyOf(const EmscriptenKeyboardEvent& event) {
     return static_cast<int>(std::hash<std::string_view>{}(event.code));
 }
 
-WebHost::WebHost(Speaker& speaker, const SoundSettings& sound) : sound_(speaker, sound) {
+WebHost::WebHost(Speaker& speaker, const SoundSettings& sound)
+    : speaker_(speaker), sound_(speaker, sound) {
     emscripten_set_keydown_callback(kWindow, this, true, onKeyDown);
     emscripten_set_keyup_callback(kWindow, this, true, onKeyUp);
     emscripten_set_blur_callback(kWindow, this, true, onBlur);
@@ -173,23 +184,49 @@ bool WebHost::keyDown(const EmscriptenKeyboardEvent& event) {
     return true;
 }
 
+// Something drawn or played while the machine runs ahead idle stops it there (worthWaiting).
+void WebHost::watchWhileIdle(const HostView& view) {
+    // The wall clock of the last service is near enough, and costs no look at the clock.
+    if (!idle(nextService_ - kServiceInterval)) return;
+    const bool drew = drawn_.changed(view.drawn());
+    const bool played = speaker_.busyUntil() != tonesUntil_;
+    tonesUntil_ = speaker_.busyUntil();
+    stirred_ = stirred_ || drew || played;
+}
+
 void WebHost::serve(const HostView& view, WallTime wall) {
     nextService_ = wall + kServiceInterval;
     if (webSwitchOffRequested()) throw PowerOff{};
     loop_.keys().repeat(wall, view.keyQueueEmpty);
-    sound_.catchUp(view.now);
-    showIfDue(view, wall);
+    // Never sound ahead of its time, however far the machine ran ahead idle.
+    sound_.catchUp(loop_.pacer().dueBy(wall + kYieldAhead, view.now));
+    if (loop_.pacer().dueBy(wall, view.now) == view.now) stirred_ = false;
+    // What the machine drew ahead of the wall clock is shown when its moment comes.
+    if (!stirred_) showIfDue(view, wall);
+}
+
+// The next wall time the picture needs the page by itself: the text cursor's blink.
+WallTime nextBlink(const Screen& screen, WallTime wall, WallTime due) {
+    if (screen.mode() != ScreenMode::Text) return due;
+    return std::min(due, (wall / kCursorBlinkPhase + 1) * kCursorBlinkPhase);
 }
 
 // Gives the browser its turn until machine time is due, serving the page meanwhile; the
 // player's input ends the wait, so that the machine takes it at once.
 void WebHost::waitUntil(const HostView& view, WallTime due) {
     WallTime wall = wallClock();
+    const bool idleAhead = idle(wall);
     while (wall < due && !loop_.halted()) {
-        const bool input = webWaitForInput(milliseconds(due - wall)) != 0;
+        const WallTime until = nextBlink(view.drawn(), wall, due);
+        const bool input = webWaitForInput(milliseconds(until - wall)) != 0;
         wall = wallClock();
         if (wall >= nextService_) serve(view, wall);
-        if (input) return;
+        if (input) {
+            // Nothing of the time run ahead idle was seen or heard: from the key on the pace
+            // starts in step, so that the game answers at once.
+            if (idleAhead) loop_.ranAhead();
+            return;
+        }
     }
 }
 
@@ -211,7 +248,9 @@ void WebHost::showIfDue(const HostView& view, WallTime wall) {
     const bool lit = cursor.value_or(screen.mode() == ScreenMode::Text && cursorLit(wall));
     display_.show(screen, lit, loop_.notes(), notesChanged);
     shown_.shown(screen, lit, wall + kFramePeriod);
-    lastChange_ = wall;
+    // The cursor's blink alone leaves the page idle.
+    if ((cursor && shown_.pictureChanged()) || notesChanged.first <= notesChanged.last)
+        lastChange_ = wall;
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ async function plugInController(page) {
     navigator.getGamepads = () => [window.fakePad.connected ? window.fakePad : null];
     window.dispatchEvent(new Event('gamepadconnected'));
   });
+  // Unless it listened just then, the page finds it at its next look.
+  await page.waitForFunction(() => Gamepads.timer !== null, { timeout: 5000 });
 }
 const padButton = (page, button, pressed) =>
   page.evaluate((b, p) => { window.fakePad.buttons[b].pressed = p; }, button, pressed);

@@ -155,7 +155,9 @@ test('after the first key the audio context runs and the speaker\'s samples reac
   const { page } = await openGame(context);
   await page.keyboard.press('y');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => Skordavane.audioStats.loudSamples > 0, { timeout: 10000 });
+  // A context resting through the silence before the first sound takes a moment to wake.
+  await page.waitForFunction(() => Skordavane.audioStats.loudSamples > 0 &&
+                                   Skordavane.audio.state === 'running', { timeout: 10000 });
   const state = await page.evaluate(() => ({ audio: Skordavane.audio.state,
                                             sampleRate: Skordavane.audio.sampleRate }));
   assert.deepEqual(state, { audio: 'running', sampleRate: 48000 });

@@ -37,6 +37,7 @@ TEST_F(ShownPictureTest, AChangeWaitsForTheNextFrame) {
     EXPECT_FALSE(shown.toShow(screen, kFrame / 2));
     EXPECT_TRUE(shown.frameDue(kFrame));
     EXPECT_EQ(shown.toShow(screen, kFrame), false);
+    EXPECT_TRUE(shown.pictureChanged());
 }
 
 TEST_F(ShownPictureTest, TheSamePictureDrawnAgainIsNotShown) {
@@ -60,6 +61,11 @@ TEST(ShownPicture, TheTextCursorsBlinkIsAChange) {
     shown.shown(screen, *lit, kFrame);
     EXPECT_FALSE(shown.toShow(screen, kCursorBlinkPhase / 2));
     EXPECT_EQ(shown.toShow(screen, kCursorBlinkPhase), false);
+    EXPECT_FALSE(shown.pictureChanged()) << "the blink alone";
+    screen.drawCharacter(3, 3, 'A', 7, 0);
+    screen.touch();
+    EXPECT_EQ(shown.toShow(screen, 2 * kCursorBlinkPhase), true);
+    EXPECT_TRUE(shown.pictureChanged()) << "a character printed as the cursor blinks";
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ class HostLoop {
     bool paused() const { return paused_; }
     bool halted() { return paused_ || side_.hidden(); }
     KeyInput& keys() { return keys_; }
+    const KeyInput& keys() const { return keys_; }
     // What the host writes over its picture: the pause and the volume.
     PictureNotes& notes() { return notes_; }
+    const PictureNotes& notes() const { return notes_; }
     const Pacer& pacer() const { return pacer_; }
 
   private:

@@ -41,6 +41,8 @@ class KeyInput {
 
     // Adds the repeat of the held key when one is due and the machine's queue is empty.
     void repeat(WallTime now, bool queueEmpty);
+    // Whether a key is held: its repeats come by the wall clock.
+    bool holding() const { return held_.has_value(); }
     // Whether keys were gathered since the last takeTyped().
     bool hasTyped() const { return !typed_.empty(); }
     // Moves the keys gathered since the last call to the end of `keys`.

@@ -22,6 +22,9 @@ class PictureNotes {
     // The volume changed at wall time `now`; `label` is what to say, such as "volume 60%".
     void volumeChanged(const std::string& label, WallTime now);
 
+    // Whether the notes stay as they are after `now` until they are told otherwise: no volume
+    // is shown that will go by itself.
+    bool settled(WallTime now) const { return now >= volumeUntil_; }
     // Moves on to wall time `now` on a screen of `mode`: returns the rows of the picture where
     // the notes changed since the last call (they came, went or say something else), to be
     // shown again; first > last when none did.

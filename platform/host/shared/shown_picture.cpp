@@ -10,8 +10,8 @@ std::optional<bool> ShownPicture::toShow(const Screen& screen, WallTime wall) {
     if (wall < nextFrame_) return std::nullopt;
     version_ = screen.version();
     // Screens such as the menu redraw the same picture pass after pass: nothing to show then.
-    if (!redraw_ && cursor == cursor_ && screen.mode() == mode_ && screen.pixels() == pixels_)
-        return std::nullopt;
+    pictureChanged_ = redraw_ || screen.mode() != mode_ || screen.pixels() != pixels_;
+    if (!pictureChanged_ && cursor == cursor_) return std::nullopt;
     return cursor;
 }
 

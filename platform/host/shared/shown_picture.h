@@ -18,6 +18,9 @@ class ShownPicture {
     // The cursor to show with the screen at `wall` when the picture is to be shown now; nothing
     // when it is unchanged or no frame is due yet.
     std::optional<bool> toShow(const Screen& screen, WallTime wall);
+    // Whether the picture toShow() last found to show differs from the one shown before by
+    // more than the cursor's blink.
+    bool pictureChanged() const { return pictureChanged_; }
     // The picture was shown with `cursor`; the next frame is due at `nextFrame`.
     void shown(const Screen& screen, bool cursor, WallTime nextFrame);
     // The display lost what it showed (a new size, a lost device): show the next picture anew.
@@ -30,6 +33,7 @@ class ShownPicture {
     ScreenMode mode_ = ScreenMode::Text;
     bool cursor_ = false;
     bool redraw_ = true;
+    bool pictureChanged_ = true;
 };
 
 }  // namespace sk
