@@ -136,13 +136,18 @@ function layoutSeen(page) {
     const box = (e) => e.getBoundingClientRect().toJSON();
     const visible = (e) => e.checkVisibility({ visibilityProperty: true });
     const buttons = [...document.querySelectorAll('#stage button, #stage .button')].filter(visible);
+    // What a tap at its middle would reach: itself, unless something covers or clips it.
+    const reachable = (b) => {
+      const r = b.getBoundingClientRect();
+      return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)?.closest('button, .button') === b;
+    };
     return { view: [innerWidth, innerHeight], scroll: [document.documentElement.scrollWidth],
              touchShown: !document.getElementById('touch').hidden,
              landscape: matchMedia('(orientation: landscape)').matches,
              canvas: box(document.getElementById('screen')),
              monitor: box(document.getElementById('monitor')),
              buttons: buttons.map((b) => ({ name: b.textContent.trim(), touch: !!b.closest('#touch'),
-                                            rect: box(b) })),
+                                            rect: box(b), reachable: reachable(b) })),
              controlsShown: controls.filter((c) => [...document.querySelectorAll(c)].some(visible)) };
   }, pageControls);
 }
@@ -160,9 +165,10 @@ function assertAllOnScreen(seen, layout, what) {
   const [vw, vh] = [layout.width, layout.height];
   assert.deepEqual(seen.view, [vw, vh], `${what}: the page in the screen, not zoomed out`);
   assert.ok(seen.scroll[0] <= vw, `${what}: nothing to scroll across (${seen.scroll[0]} px)`);
-  for (const { name, rect } of seen.buttons) {
+  for (const { name, rect, reachable } of seen.buttons) {
     assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= vw && rect.bottom <= vh,
               `${what}: ${name} on screen: ${JSON.stringify(rect)}`);
+    assert.ok(reachable, `${what}: ${name} neither covered nor cut off`);
   }
   for (const { name, rect } of seen.buttons.filter((b) => b.touch)) {
     assert.ok(rect.width >= 44 && rect.width <= 72 && rect.width === rect.height,
@@ -255,6 +261,34 @@ for (const layout of layouts) {
     await context.close();
   });
 }
+
+test('stored scores that cannot be read: the ways out are whole on the picture, a phone\'s too',
+     async () => {
+  for (const layout of layouts.filter((each) => !each.scale)) {
+    const context = await used.browser.createBrowserContext();
+    const page = await context.newPage();
+    watchConsole(page);
+    await page.setViewport({ width: layout.width, height: layout.height, hasTouch: !!layout.touch,
+                             isMobile: !!layout.touch });
+    await page.evaluateOnNewDocument(() => localStorage.setItem('skordavane.SPSav.dat', '1,2,3\r\n'));
+    await page.goto(`${used.site.url}index.html?clock=${clock}`);
+    await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+    await page.keyboard.press('n');
+    await page.keyboard.press('Enter');
+    await pause(1800);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('start-empty'), { timeout: 10000 });
+    const seen = await layoutSeen(page);
+    assertAllOnScreen(seen, layout, layout.name);
+    const names = seen.buttons.map((b) => b.name);
+    for (const way of ['Start again', 'Download the damaged scores', 'Start with empty scores']) {
+      assert.ok(names.includes(way), `${layout.name}: ${way}`);
+    }
+    assert.ok(await page.$eval('#notice', (box) => box.scrollHeight <= box.clientHeight),
+              `${layout.name}: the whole message in sight`);
+    await context.close();
+  }
+});
 
 test('Help opens over the page and pauses the game; Esc closes it without reaching the game',
      async () => {
