@@ -81,6 +81,7 @@ test('a game played by key presses is kept, verifies natively, and its shared li
   await page.click('#run-list .run-share');
   await page.waitForFunction(() => /is copied/.test(document.getElementById('message').textContent));
   const link = await page.evaluate(() => navigator.clipboard.readText());
+  console.log(`# the page's run of ${Buffer.byteLength(kept.text)} bytes: a link of ${link.length} characters`);
   assert.equal(link, shown);
   assert.match(link, new RegExp(`^${used.site.url}index\\.html#run=[A-Za-z0-9_-]+$`));
   assert.equal(await page.$eval('#message', (message) => message.textContent),
