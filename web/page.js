@@ -195,10 +195,12 @@ var Skordavane = {
     this.notice(paused ? 'Paused: press a key to go on' : null);
   },
 
+  // The picture alone fills the screen; on a touch screen the touch buttons come with it, or
+  // nothing could be played there.
   toggleFullscreen() {
-    const monitor = $('monitor');
+    const shown = document.documentElement.classList.contains('touch-screen') ? $('stage') : $('monitor');
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (monitor.requestFullscreen) monitor.requestFullscreen().catch(() => {});
+    else if (shown.requestFullscreen) shown.requestFullscreen().catch(() => {});
     $('screen').focus();
   },
 

@@ -262,6 +262,26 @@ for (const layout of layouts) {
   });
 }
 
+test('on a touch screen fullscreen takes the touch buttons along, and the page\'s own', async () => {
+  const layout = layouts.find((each) => each.touch && each.width > each.height);
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.setViewport({ width: layout.width, height: layout.height, hasTouch: true, isMobile: true });
+  await page.goto(`${used.site.url}index.html?clock=${clock}`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  await page.tap('#more');
+  await page.tap('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.fullscreenElement.id), 'stage');
+  assertAllOnScreen(await layoutSeen(page), layout, 'fullscreen');
+  await page.tap('#keys');
+  const seen = await layoutSeen(page);
+  assertAllOnScreen(seen, layout, 'fullscreen, the keys');
+  assert.equal(seen.buttons.filter((b) => b.touch).length, 20, 'every touch button, and ⋯');
+  await context.close();
+});
+
 test('stored scores that cannot be read: the ways out are whole on the picture, a phone\'s too',
      async () => {
   for (const layout of layouts.filter((each) => !each.scale)) {
