@@ -4,7 +4,10 @@
 A game played in the window leaves one run in $XDG_DATA_HOME/skordavane/runs: --verify proves
 it, and the best scores after its last round are those the game saved in its score file; its
 --watch replay, headless with a screenshot, ends on the screen the window showed (taken with
-X: --verify prints the rounds played and says it is unfinished (exit 3).
+F12). Watched in the window, the game's keys do nothing, Space pauses, Esc stops and Right
+skips a round; held, Right skips round after round until it is let go. A game killed with
+SIGKILL leaves a run that --verify replays up to the kill: it prints the rounds played and says
+it is unfinished (exit 3). --from-round starts a watch at a round's start.
 """
 
 import glob
