@@ -33,7 +33,8 @@ namespace {
 // How often the page is served (key repeats, sound, picture) while machine time runs.
 constexpr WallTime kServiceInterval = std::chrono::milliseconds(2);
 // Each turn given to the browser costs the unwinding and rewinding of the game's call stack, so
-// the machine runs this far ahead of the wall clock before it yields, and then yields once.
+// the machine runs this far ahead of the wall clock before it yields, and then yields once;
+// while the speaker is silent, a display frame ahead (kSilentYieldAhead, below).
 constexpr WallTime kYieldAhead = std::chrono::milliseconds(8);
 // While the picture stands still, the speaker is silent and no key is held (a menu waiting for a
 // key), the machine runs far ahead, until it draws or plays something, which then waits for its
@@ -42,6 +43,7 @@ constexpr WallTime kIdleYieldAhead = std::chrono::seconds(1);
 constexpr WallTime kStillBeforeIdle = std::chrono::milliseconds(250);
 // The browser draws at the display's rate; a changed picture is handed over at most this often.
 constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
+constexpr WallTime kSilentYieldAhead = kFramePeriod;
 // While halted the page wakes this often (milliseconds), for the cursor's blink.
 constexpr int kHaltedWakeMs = 50;
 
@@ -75,7 +77,7 @@ class WebHost final : public Host, private HostSide {
     bool serviceDue(WallTime wall) const override { return wall >= nextService_; }
     void serve(const HostView& view, WallTime wall) override;
     bool worthWaiting(WallTime due, WallTime wall) const override {
-        if (!idle(wall)) return due - wall >= kYieldAhead;
+        if (!idle(wall)) return due - wall >= (sound_.silent() ? kSilentYieldAhead : kYieldAhead);
         return stirred_ ? due > wall : due - wall >= kIdleYieldAhead;
     }
     bool idle(WallTime wall) const {
