@@ -199,12 +199,13 @@ test('a board that has stopped is said, and the game plays on', async () => {
 });
 
 // The page in test mode with `config` as its board.json (none for null), once it has read it.
-async function pageWithBoardJson(context, config) {
+async function pageWithBoardJson(context, config, viewport = null) {
   const file = join(folder, 'site', 'board.json');
   rmSync(file, { force: true });
   if (config !== null) writeFileSync(file, config);
   const page = await context.newPage();
   watchConsole(page);
+  if (viewport) await page.setViewport(viewport);
   await page.goto(`${site.url}index.html?test`);
   await page.waitForFunction(() => typeof ScoreBoard === 'object' && ScoreBoard.found
                              && Skordavane.state === 'test');
@@ -245,7 +246,9 @@ test('only an http or https address in board.json names a board; anything else i
 
 test('a name is taken as the board takes it, and every answer of the board is shown as text', async () => {
   const context = await browser.createBrowserContext();
-  const page = await pageWithBoardJson(context, '{"url": "https://board.example/"}');
+  // A phone held upright.
+  const page = await pageWithBoardJson(context, '{"url": "https://board.example/"}',
+                                       { width: 412, height: 915, hasTouch: true, isMobile: true });
   const names = await page.evaluate(() => {
     const check = (typed) => { try { return boardNameOf(typed); } catch (e) { return e.message; } };
     return ['  Ada  ', '', '\u3000 ', 'A'.repeat(16), 'A'.repeat(17), '𝔸'.repeat(16), 'tab\there',
@@ -290,7 +293,7 @@ test('a name is taken as the board takes it, and every answer of the board is sh
     [502, '<html>Bad gateway</html>', 'The board cannot take the run now (502): it gave no reason.'],
     ['abort', null, 'The run was not sent: the board could not be reached.'],
   ];
-  let row;
+  let row, sent;
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (!request.url().startsWith('https://board.example/')) { request.continue(); return; }
@@ -299,11 +302,25 @@ test('a name is taken as the board takes it, and every answer of the board is sh
     if (request.method() === 'OPTIONS') { request.respond({ status: 204, headers: cors }); return; }
     const [status, body] = row;
     assert.equal(request.url(), 'https://board.example/api/runs');
-    assert.deepEqual(JSON.parse(request.postData()), { name: 'Ada', run: 'the run' });
+    assert.deepEqual(JSON.parse(request.postData()), { name: 'Ada', run: sent });
     if (status === 'abort') request.abort('connectionrefused');
     else request.respond({ status, headers: cors, contentType: 'application/json',
                            body: typeof body === 'string' ? body : JSON.stringify(body) });
   });
+  // A touch on the button, as on a phone: the name is asked the first time, and the game that
+  // ended goes as it was closed.
+  [row] = rows;
+  sent = offers[0].run;
+  await page.evaluate((run) => { ScoreBoard.roundPlayed(true); ScoreBoard.runClosed(run); }, sent);
+  await page.tap('#board-send');
+  await page.waitForFunction(() => $('board-dialog').open && document.activeElement?.id === 'board-name');
+  await page.keyboard.type('Ada');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((said) => $('board-status').textContent === said, {}, row[2]);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !$('board-dialog').open);
+
+  sent = 'the run';
   for (row of rows) {
     const shown = await page.evaluate(async () => {
       $('board-answer').replaceChildren();
