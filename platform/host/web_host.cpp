@@ -44,8 +44,10 @@ constexpr WallTime kStillBeforeIdle = std::chrono::milliseconds(250);
 // The browser draws at the display's rate; a changed picture is handed over at most this often.
 constexpr WallTime kFramePeriod = std::chrono::microseconds(16'667);
 constexpr WallTime kSilentYieldAhead = kFramePeriod;
-// While halted the page wakes this often (milliseconds), for the cursor's blink.
-constexpr int kHaltedWakeMs = 50;
+// While halted the page waits for input, and wakes by itself for the cursor's blink, as often as
+// this while a volume note is to go, and after this long otherwise.
+constexpr WallTime kHaltedNoteWake = std::chrono::milliseconds(50);
+constexpr WallTime kHaltedWake = std::chrono::seconds(1);
 
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
@@ -232,9 +234,11 @@ void WebHost::waitUntil(const HostView& view, WallTime due) {
     }
 }
 
-// While paused or hidden the page wakes now and then, for the cursor's blink.
+// While paused or hidden the page waits for the player, and wakes now and then by itself.
 void WebHost::haltedTurn(const HostView& view) {
-    emscripten_sleep(kHaltedWakeMs);
+    const WallTime wall = wallClock();
+    const WallTime wake = wall + (loop_.notes().settled(wall) ? kHaltedWake : kHaltedNoteWake);
+    webWaitForInput(milliseconds(nextBlink(view.drawn(), wall, wake) - wall));
     if (webSwitchOffRequested()) throw PowerOff{};
     if (!hidden_) showIfDue(view, wallClock());
 }
