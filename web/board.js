@@ -50,7 +50,8 @@ const ScoreBoard = {
   async find() {
     let answer;
     try { answer = await fetch('board.json', { cache: 'no-cache' }); } catch (e) { return; }
-    if (!answer.ok) return;
+    // Some hosts answer for a missing file with their page: no board.json either.
+    if (!answer.ok || /^text\/html/i.test(answer.headers.get('Content-Type') ?? '')) return;
     try {
       let config;
       try { config = await answer.json(); } catch (e) { throw new Error('it is not JSON.'); }

@@ -242,6 +242,23 @@ test('only an http or https address in board.json names a board; anything else i
     await page.close();
   }
   await context.close();
+  // A host that answers for a missing board.json with its own page has none. (A browser of its
+  // own: the site's service worker would fetch board.json past the page's interception.)
+  const other = await browser.createBrowserContext();
+  const page = await other.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (request.url().endsWith('/board.json')) {
+      request.respond({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><p>Not here</p>' });
+    } else request.continue();
+  });
+  await page.goto(`${site.url}index.html?test`);
+  await page.waitForFunction(() => typeof ScoreBoard === 'object' && !!ScoreBoard.found);
+  assert.deepEqual(await page.evaluate(async () => {
+    await ScoreBoard.found;
+    return [ScoreBoard.address, $('message').textContent];
+  }), [null, '']);
+  await other.close();
 });
 
 test('a name is taken as the board takes it, and every answer of the board is shown as text', async () => {
