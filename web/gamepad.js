@@ -2,8 +2,11 @@
 // are the arrows, the south button is Space (fire), Start is Enter, Back is Esc and the right
 // shoulder is k. They type through the keyboard, so that a held button repeats as a held key.
 // The browser polls every controller some 250 times a second for as long as a page listens for
-// them or reads them, a few percent of a core: while none is known, the page only looks for one
-// now and then, and a button pressed meanwhile shows it to the browser.
+// them or reads them, a few percent of a core, and shows the page a controller only at a button
+// pressed while it listens. So the page listens all the time while the game moves (a round being
+// played, where the first press counts and the cost is small beside the round's) and once a
+// controller has been seen; while the game stands still (the title, the menu, paused, hidden) it
+// only looks now and then, and the first press on a controller plugged in meanwhile may be lost.
 'use strict';
 
 const Gamepads = {
@@ -21,6 +24,8 @@ const Gamepads = {
   held: new Map(),  // code -> key, of what is down now
   timer: null,  // polling, while a controller is there
   listening: false,
+  seen: false,  // a controller was there once in this page's life
+  still: true,  // the game stands still, as it told at its last wait (page.js)
 
   codeOf(pad, what) { return `Gamepad${pad}${what}`; },
 
@@ -61,7 +66,10 @@ const Gamepads = {
       const pad = Number(/^Gamepad(\d+)/.exec(code)[1]);
       if (!present.has(pad)) this.press(code, key, false);
     }
-    if (present.size > 0) this.start();
+    if (present.size > 0) {
+      this.seen = true;
+      this.start();
+    }
     // Polled only while a controller is there: nothing is due otherwise.
     else if (this.held.size === 0) this.stop();
   },
@@ -86,6 +94,15 @@ const Gamepads = {
   },
   changed: () => Gamepads.poll(),
 
+  // The game's wait: the page listens at once when the game moves, and stops at the end of a
+  // look once it stands still again.
+  gameWaits(still) {
+    this.still = still;
+    if (!still) this.listen(true);
+  },
+
+  lookingAlways() { return this.seen || !this.still; },
+
   // A look for a controller: listening for a while, read at its start and its end.
   look() {
     this.listen(true);
@@ -93,7 +110,7 @@ const Gamepads = {
     setTimeout(() => {
       if (this.timer !== null) return;
       this.poll();
-      if (this.timer === null) this.listen(false);
+      if (this.timer === null && !this.lookingAlways()) this.listen(false);
     }, this.lookMs);
   },
 

@@ -168,8 +168,10 @@ var Skordavane = {
 
   switchOffRequested() { return this.switchOff; },
 
-  // The game's wait: `ms` milliseconds, or less when the player's input comes first (then 1).
-  waitForInput(ms) {
+  // The game's wait: `ms` milliseconds, or less when the player's input comes first (then 1);
+  // `still` while the game stands still (idle, paused or hidden).
+  waitForInput(ms, still) {
+    Gamepads.gameWaits(still);
     return new Promise((resolve) => {
       const done = (input) => {
         clearTimeout(timer);

@@ -23,8 +23,10 @@ EM_JS(void, webToggleFullscreen, (), { Skordavane.toggleFullscreen(); });
 EM_JS(void, webShowVolume, (const char* label, int level),
       { Skordavane.showVolume(UTF8ToString(label), level); });
 // Gives the browser its turn for `ms` milliseconds, or until the player's next input (a key, a
-// touch, a controller); returns 1 when that came first.
-EM_ASYNC_JS(int, webWaitForInput, (int ms), { return await Skordavane.waitForInput(ms); });
+// touch, a controller); returns 1 when that came first. `still` while nothing moves or sounds
+// (idle, paused or hidden): the page then looks for a newly plugged controller only now and then.
+EM_ASYNC_JS(int, webWaitForInput, (int ms, int still),
+            { return await Skordavane.waitForInput(ms, !!still); });
 
 namespace sk {
 
@@ -222,7 +224,7 @@ void WebHost::waitUntil(const HostView& view, WallTime due) {
     const bool idleAhead = idle(wall);
     while (wall < due && !loop_.halted()) {
         const WallTime until = nextBlink(view.drawn(), wall, due);
-        const bool input = webWaitForInput(milliseconds(until - wall)) != 0;
+        const bool input = webWaitForInput(milliseconds(until - wall), idleAhead ? 1 : 0) != 0;
         wall = wallClock();
         if (wall >= nextService_) serve(view, wall);
         if (input) {
@@ -238,7 +240,7 @@ void WebHost::waitUntil(const HostView& view, WallTime due) {
 void WebHost::haltedTurn(const HostView& view) {
     const WallTime wall = wallClock();
     const WallTime wake = wall + (loop_.notes().settled(wall) ? kHaltedWake : kHaltedNoteWake);
-    webWaitForInput(milliseconds(nextBlink(view.drawn(), wall, wake) - wall));
+    webWaitForInput(milliseconds(nextBlink(view.drawn(), wall, wake) - wall), 1);
     if (webSwitchOffRequested()) throw PowerOff{};
     if (!hidden_) showIfDue(view, wallClock());
 }

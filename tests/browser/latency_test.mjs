@@ -37,7 +37,7 @@ test('a key on the idle menu shows at once', async (t) => {
       present(...args);
     };
     const wait = Skordavane.waitForInput.bind(Skordavane);
-    Skordavane.waitForInput = (ms) => { latency.asked = ms; return wait(ms); };
+    Skordavane.waitForInput = (ms, still) => { latency.asked = ms; return wait(ms, still); };
   });
   // No sound, the title, the speed measurement, then the menu, which waits for a key.
   await page.keyboard.press('n');

@@ -363,6 +363,71 @@ async function padPress(page, button) {
   await pause(80);
 }
 
+// A button pressed on a controller plugged in just now: as in the browser, the page is shown the
+// controller only when it listened at that press. True when it was shown.
+const pressOnNewController = (page) => page.evaluate(() => {
+  if (!Gamepads.listening) return false;
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+  window.fakePad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons };
+  navigator.getGamepads = () => [window.fakePad.connected ? window.fakePad : null];
+  window.dispatchEvent(new Event('gamepadconnected'));
+  return true;
+});
+const unplugController = (page) => page.evaluate(() => {
+  window.fakePad.connected = false;
+  window.dispatchEvent(new Event('gamepaddisconnected'));
+});
+// Whether the page listened for controllers, sampled every 50 ms for `ms`: [ever, always].
+async function listenedDuring(page, ms) {
+  const samples = [];
+  for (let at = 0; at < ms; at += 50) {
+    samples.push(await page.evaluate(() => Gamepads.listening));
+    await pause(50);
+  }
+  return [samples.some((on) => on), samples.every((on) => on)];
+}
+
+// The sound prompt answered yes, then the title: the menu.
+async function toTheMenu(page) {
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, title, 'the title');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, menuAfterYes(1), 'the menu');
+}
+
+test('a controller plugged in: looked for now and then at the menu, all the time in a round and once seen',
+     async () => {
+  const context = await used.browser.createBrowserContext();
+  const page = await openGame(context);
+  await toTheMenu(page);
+  // The menu stands still: the page listens for half a second in two, and a player pressing a
+  // button on and on is found within a look or two.
+  assert.deepEqual(await listenedDuring(page, 2500), [true, false], 'the menu: now and then');
+  let found = false;
+  for (let tries = 0; !found && tries < 40; ++tries) {
+    found = await pressOnNewController(page);
+    if (!found) await pause(100);
+  }
+  assert.ok(found, 'a look at the menu shows the controller');
+  await page.waitForFunction(() => Gamepads.timer !== null, { timeout: 200 });
+  // Once seen, unplugged or not, the page listens all the time.
+  await unplugController(page);
+  await page.waitForFunction(() => Gamepads.timer === null, { timeout: 1000 });
+  assert.deepEqual(await listenedDuring(page, 2500), [true, true], 'the menu after a controller');
+  await context.close();
+
+  // In a round the first press on a controller plugged in then counts.
+  const fresh = await used.browser.createBrowserContext();
+  const playing = await openGame(fresh);
+  await toTheMenu(playing);
+  await playing.keyboard.press('Enter');
+  await pause(700);
+  assert.deepEqual(await listenedDuring(playing, 1500), [true, true], 'a round: all the time');
+  assert.ok(await pressOnNewController(playing), 'a round listens at the first press');
+  await playing.waitForFunction(() => Gamepads.timer !== null, { timeout: 200 });
+  await fresh.close();
+});
+
 // The menu as the native program shows it after the sound prompt answered yes, on `game`.
 function menuAfterYes(game) {
   const keys = [`clock ${clock}`, '100 y', '+20 Enter', '2000 Enter'];
