@@ -1,7 +1,6 @@
 #include "app/play.h"
 
-#include <iostream>
-
+#include "platform/complaint.h"
 #include "platform/failure.h"
 #include "platform/host/shared/window_closed.h"
 
@@ -12,7 +11,7 @@ namespace {
 // A failing machine service: its message with what is known beyond it on standard error, the
 // PC's own message on the screen, then a key.
 GameEnd failedMachine(Machine& machine, const MachineFailure& failure) {
-    std::cerr << "skordavane: " << failure.what() << "\n";
+    complain(failure.what());
     try {
         machine.showFailure(failure.shown());
     } catch (const PowerOff&) {
@@ -29,7 +28,7 @@ GameEnd failed(const std::exception& error) {
 }  // namespace
 
 int reportFailure(const std::exception& error) {
-    std::cerr << "skordavane: " << error.what() << "\n";
+    complain(error.what());
     return kExitFailure;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
+#include "platform/complaint.h"
 #include "platform/cost_table.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
@@ -92,10 +92,9 @@ void Machine::spend(MachineTime cost) {
 void Machine::sync() {
     services_.timePassed({now_, screen_, memo_, keyboard_.empty()});
     if (setup_.switchOffAfterLastKey && now_ >= keys_.lastScriptedTime() + kSwitchOffDelay) {
-        std::cerr << (keys_.hasScriptedKeys()
-                          ? "skordavane: the key script ended a machine minute ago; switching off\n"
-                          : "skordavane: a machine minute passed with no keys scripted; "
-                            "switching off\n");
+        complain(keys_.hasScriptedKeys()
+                     ? "the key script ended a machine minute ago; switching off"
+                     : "a machine minute passed with no keys scripted; switching off");
         throw PowerOff{};
     }
     typedKeys_.clear();

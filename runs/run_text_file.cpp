@@ -1,6 +1,6 @@
 #include "runs/run_text_file.h"
 
-#include <iostream>
+#include "platform/complaint.h"
 
 namespace sk {
 
@@ -10,7 +10,7 @@ void RunTextFile::append(std::string_view text) {
         file_->write(text);
         file_->flush();
     } catch (const OutputError& failure) {
-        std::cerr << "skordavane: " << failure.what() << "\n";
+        complain(failure.what());
         file_.reset();
         failed_ = true;
     }

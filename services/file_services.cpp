@@ -1,8 +1,9 @@
 #include "services/file_services.h"
 
 #include <algorithm>
-#include <iostream>
+#include <string>
 
+#include "platform/complaint.h"
 #include "platform/failure.h"
 #include "services/number_file.h"
 
@@ -67,13 +68,13 @@ void FileServices::finishRun(MachineTime now) {
         stopped(failure);
     }
     for (; nextScreenshot_ < files_.screenshots.size(); ++nextScreenshot_) {
-        std::cerr << "skordavane: no screenshot " << files_.screenshots[nextScreenshot_].path
-                  << ": the run ended at machine time " << now / kMillisecond << " ms\n";
+        complain("no screenshot " + files_.screenshots[nextScreenshot_].path +
+                 ": the run ended at machine time " + std::to_string(now / kMillisecond) + " ms");
     }
 }
 
 void FileServices::stopped(const std::exception& failure) {
-    std::cerr << "skordavane: " << failure.what() << "\n";
+    complain(failure.what());
     sideOutputFailed_ = true;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 #include <vector>
 
+#include "platform/complaint.h"
 #include "platform/failure.h"
 #include "services/regular_file.h"
 #include "services/safe_save.h"
@@ -126,8 +126,8 @@ void updateNumberFile(const std::string& path, std::size_t largest, const ScoreS
         throw MachineFailure("Cannot save the best scores to " + path + ": " + error.what());
     }
     if (done.folderNotSynced) {
-        std::cerr << "skordavane: the best scores are saved to " << path
-                  << ", but the folder could not be synced: " << *done.folderNotSynced << "\n";
+        complain("the best scores are saved to " + path +
+                 ", but the folder could not be synced: " + *done.folderNotSynced);
     }
 }
 

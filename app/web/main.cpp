@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "app/run_machine.h"
 #include "app/watching_host.h"
 #include "app/web/page_run.h"
+#include "platform/complaint.h"
 #include "platform/failure.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/web_host.h"
@@ -135,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* s
         options.switchOffAfterLastKey = true;
         plan = planRun(options, 0);
     } catch (const std::exception& error) {
-        std::cerr << "skordavane: " << error.what() << "\n";
+        complain(error.what());
         return kExitUsage;
     }
     try {
@@ -144,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE int skordavane_test_run(const char* keysPath, const char* s
         FileRunMachine run(host, speaker, std::move(plan), writeRawScreenshot);
         return play(run.machine, scoreFile, false).exitCode;
     } catch (const std::runtime_error& error) {
-        std::cerr << "skordavane: " << error.what() << "\n";
+        complain(error.what());
         return kExitUsage;
     }
 }
