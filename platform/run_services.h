@@ -56,4 +56,29 @@ class RunServices {
     virtual void finishRun(MachineTime now) = 0;
 };
 
+// Services that hand everything to `inner`: a run that changes one or two of them overrides
+// only those.
+class ForwardingServices : public RunServices {
+  public:
+    explicit ForwardingServices(RunServices& inner) : inner_(inner) {}
+
+    void timePassed(const HostView& view) override { inner_.timePassed(view); }
+    void record(std::string_view lines) override { inner_.record(lines); }
+    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
+                                          ScoreFolders folders) override {
+        return inner_.readScores(name, largest, folders);
+    }
+    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
+                      const ScoreSession& session) override {
+        inner_.updateScores(name, largest, folders, session);
+    }
+    void finishRun(MachineTime now) override { inner_.finishRun(now); }
+
+  protected:
+    RunServices& inner() { return inner_; }
+
+  private:
+    RunServices& inner_;
+};
+
 }  // namespace sk

@@ -21,6 +21,6 @@ std::string exactScoreLine(const std::array<float, kMinigameCount>& scores) {
 }  // namespace
 
 ReplayServices::ReplayServices(RunServices& inner, const RunHeader& header)
-    : inner_(inner), scores_(exactScoreLine(header.bestScores)) {}
+    : ForwardingServices(inner), scores_(exactScoreLine(header.bestScores)) {}
 
 }  // namespace sk

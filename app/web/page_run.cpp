@@ -38,7 +38,7 @@ int modeNumber(ScreenMode mode) {
 }  // namespace
 
 PageRun::PageRun(RunServices& storage, std::string scoreFile)
-    : storage_(storage),
+    : ForwardingServices(storage),
       scoreFile_(std::move(scoreFile)),
       recorder_(runText_, localDateTime(localNow())) {
     std::vector<double> wanted(static_cast<std::size_t>(webScreensWanted(nullptr, 0)));
@@ -60,7 +60,7 @@ void PageRun::roundPlayed(const RoundRecord& round) {
 
 void PageRun::timePassed(const HostView& view) {
     now_ = view.now;
-    storage_.timePassed(view);
+    ForwardingServices::timePassed(view);
     while (nextScreen_ < screensAt_.size() && screensAt_[nextScreen_] * kMillisecond <= view.now) {
         const Screen& screen = view.screen();
         webScreenAt(static_cast<double>(screensAt_[nextScreen_++]), modeNumber(screen.mode()),
@@ -94,7 +94,7 @@ void PageRun::handOverScores() {
     std::optional<std::vector<float>> present;
     try {
         if (const auto text =
-                storage_.readScores(scoreFile_, kNumberTextLimit + 1, ScoreFolders::MustExist))
+                inner().readScores(scoreFile_, kNumberTextLimit + 1, ScoreFolders::MustExist))
             present = numbersInText(*text, scoreFile_, kMinigameCount);
     } catch (const MachineFailure&) {
         // Nothing stored that reads: ours replace it, as at a quit.

@@ -26,7 +26,7 @@ namespace sk {
 //   each round as it ends, with whether it set a best (the page then offers to send the run);
 // - the screen at the machine times the page asks for at the start (its browser tests compare
 //   them with the native program's screenshots of the recorded keys).
-class PageRun final : public RunObserver, public RunServices {
+class PageRun final : public RunObserver, public ForwardingServices {
   public:
     PageRun(RunServices& storage, std::string scoreFile);
 
@@ -42,15 +42,6 @@ class PageRun final : public RunObserver, public RunServices {
 
     void timePassed(const HostView& view) override;
     void record(std::string_view lines) override;
-    std::optional<std::string> readScores(const std::string& name, std::size_t largest,
-                                          ScoreFolders folders) override {
-        return storage_.readScores(name, largest, folders);
-    }
-    void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
-                      const ScoreSession& session) override {
-        storage_.updateScores(name, largest, folders, session);
-    }
-    void finishRun(MachineTime now) override { storage_.finishRun(now); }
 
   private:
     // The run's text, handed to the page piece by piece as it is written.
@@ -61,7 +52,6 @@ class PageRun final : public RunObserver, public RunServices {
 
     void handOverScores();
 
-    RunServices& storage_;
     std::string scoreFile_;
     const PerMinigame<float>* best_ = nullptr;  // the game's own, from its start
     PerMinigame<float> loaded_{};
