@@ -1,7 +1,7 @@
 #include "app/figure_icon.h"
 
 #include "arena/arena_sprites.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 

@@ -7,24 +7,25 @@
 
 #include "app/figure_icon.h"
 #include "app/file_clashes.h"
-#include "app/kept_runs.h"
 #include "app/options.h"
 #include "app/play.h"
-#include "app/run_machine.h"
-#include "app/run_recording.h"
-#include "app/run_replay.h"
-#include "app/run_settings.h"
+#include "app/runs/kept_runs.h"
+#include "app/runs/run_recording.h"
+#include "app/runs/run_replay.h"
+#include "app/screenshot_saver.h"
+#include "app/session_machine.h"
+#include "app/session_settings.h"
 #include "app/settings_file.h"
-#include "app/submit_program.h"
+#include "app/submit/submit_program.h"
 #include "app/user_dirs.h"
 #include "platform/failure.h"
-#include "platform/host/headless_host.h"
-#include "platform/host/sdl_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/host/shared/stop_signals.h"
+#include "platform/host/window/sdl_host.h"
 #include "platform/machine.h"
 #include "services/file_services.h"
-#include "services/run_plan.h"
 #include "services/screenshot_png.h"
+#include "services/session_plan.h"
 #include "shell/program.h"
 
 namespace {
@@ -43,26 +44,26 @@ std::filesystem::path settingsPath(const UserDirs& dirs) {
     return dirs.config / "skordavane.conf";
 }
 
-RunPlan runPlan(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
+SessionPlan sessionPlan(const Options& options, const ScorePlace& scores, const UserDirs& dirs) {
     const auto settings =
         options.headless ? std::nullopt : std::optional(settingsPath(dirs).string());
     if (const auto clash = fileClash(options, scores.path, settings))
         throw std::runtime_error(*clash);
-    RunOptions run;
-    run.keysPath = options.keysPath;
-    run.clockSeconds = options.clockSeconds;
+    SessionOptions session;
+    session.keysPath = options.keysPath;
+    session.clockSeconds = options.clockSeconds;
     // The recording is a run, which the program writes (RecordedRun), not the files.
-    run.files = {std::nullopt, options.screenshots, options.audioOutPath,
-                 options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
-    run.switchOffAfterLastKey = options.headless;
-    run.passMemo = options.passMemo;
-    return planRun(run, localTimeOfDay());
+    session.files = {std::nullopt, options.screenshots, options.audioOutPath,
+                     options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
+    session.switchOffAfterLastKey = options.headless;
+    session.passMemo = options.passMemo;
+    return planSession(session, localTimeOfDay());
 }
 
 // The window's icon: the figure, four times enlarged.
 constexpr int kWindowIconFactor = 4;
 
-// The settings a windowed run starts from. A file that cannot be read never stops the game.
+// The settings a windowed session starts from. A file that cannot be read never stops the game.
 SettingsRead loadSettings(const std::filesystem::path& path) {
     SettingsRead read = readSettingsFile(path);
     for (const auto& problem : read.problems)
@@ -84,33 +85,33 @@ void saveSettings(const std::filesystem::path& path, const SettingsRead& file,
     }
 }
 
-// A run whose output beside the game failed on the way ends with exit code 1, however the game
+// A session whose output beside the game failed on the way ends with exit code 1, however the game
 // itself ended.
 int exitCodeOf(const GameEnd& end, const FileServices& services) {
     return end.exitCode == kExitNormal && services.sideOutputFailed() ? kExitFailure : end.exitCode;
 }
 
-// A run without a window; the settings file is the window's, not read here.
-int runHeadless(RunPlan plan, const ScorePlace& scores, RecordedRun* recorded) {
+// A session without a window; the settings file is the window's, not read here.
+int playHeadless(SessionPlan plan, const ScorePlace& scores, RecordedRun* recorded) {
     Speaker speaker;
     std::optional<StopSignals> signals;
     HeadlessHost host([&signals] { return signals->take(); });
     signals.emplace();
     RunRecorder* recorder = recorded ? &recorded->recorder() : nullptr;
-    RunMachine run(host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
-    GameEnd end = play(run.machine, scores.path, scores.createFolders, recorder);
-    end.exitCode = exitCodeOf(end, run.files);
+    SessionMachine session(host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
+    GameEnd end = play(session.machine, scores.path, scores.createFolders, recorder);
+    end.exitCode = exitCodeOf(end, session.files);
     return recorded ? recorded->close(end) : end.exitCode;
 }
 
-// A run in the window (which watches the stop signals itself), with the settings it remembers.
-int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
-                const UserDirs& dirs, RecordedRun* recorded) {
+// A session in the window (which watches the stop signals itself), with the settings it remembers.
+int playWindowed(const Options& options, SessionPlan plan, const ScorePlace& scores,
+                 const UserDirs& dirs, RecordedRun* recorded) {
     const std::filesystem::path settingsFile = settingsPath(dirs);
     const SettingsRead file = loadSettings(settingsFile);
-    const Settings atStart = runSettings(file.settings, options);
+    const Settings atStart = sessionSettings(file.settings, options);
     WindowOptions window = windowOptions(atStart, options);
-    window.screenshotFolder = dirs.pictures;
+    window.saveScreenshot = screenshotSaver(dirs.pictures);
     window.icon = figureIconArgb(kWindowIconFactor);
     // --audio-out records through the speaker the window plays.
     plan.files.audioOutSpeaker = atStart.speaker;
@@ -138,12 +139,13 @@ int runWindowed(const Options& options, RunPlan plan, const ScorePlace& scores,
     {
         Speaker speaker;
         const std::unique_ptr<Host> host = makeSdlHost(window, speaker, state);
-        RunMachine run(*host, speaker, std::move(plan), writePngScreenshot, recorder, nullptr);
-        Play running(run.machine, scores.path, scores.createFolders, recorder);
+        SessionMachine session(*host, speaker, std::move(plan), writePngScreenshot, recorder,
+                               nullptr);
+        Play running(session.machine, scores.path, scores.createFolders, recorder);
         game = &running;
-        services = &run.files;
+        services = &session.files;
         end = running.run();
-        end.exitCode = exitCodeOf(end, run.files);
+        end.exitCode = exitCodeOf(end, session.files);
         game = nullptr;
         services = nullptr;
         if (kept) kept->close(end);
@@ -159,30 +161,33 @@ int watch(const Options& options, const ScorePlace& scores, const UserDirs& dirs
         std::cerr << "skordavane: " << *clash << "\n";
         return kExitUsage;
     }
-    RunFiles files{std::nullopt, options.screenshots, options.audioOutPath,
-                   options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
+    SessionFiles files{std::nullopt, options.screenshots, options.audioOutPath,
+                       options.speaker.value_or(SpeakerModel::Cone), options.stopAtMs};
     if (options.headless) return watchRunHeadless(*options.watchPath, std::move(files));
-    const Settings settings = runSettings(loadSettings(settingsPath(dirs)).settings, options);
+    const Settings settings = sessionSettings(loadSettings(settingsPath(dirs)).settings, options);
     files.audioOutSpeaker = settings.speaker;
     try {
-        return watchRunInWindow(*options.watchPath, windowOptions(settings, options),
-                                std::move(files), options.fromRound);
+        WindowOptions window = windowOptions(settings, options);
+        window.saveScreenshot = screenshotSaver(dirs.pictures);
+        return watchRunInWindow(*options.watchPath, std::move(window), std::move(files),
+                                options.fromRound);
     } catch (const std::exception& error) {
         return reportFailure(error);
     }
 }
 
-int run(const Options& options, RunPlan plan, const ScorePlace& scores, const UserDirs& dirs) {
+int playSession(const Options& options, SessionPlan plan, const ScorePlace& scores,
+                const UserDirs& dirs) {
     try {
         std::optional<RecordedRun> recorded;
         if (options.recordPath) recorded.emplace(*options.recordPath);
         RecordedRun* recording = recorded ? &*recorded : nullptr;
-        if (options.headless) return runHeadless(std::move(plan), scores, recording);
-        return runWindowed(options, std::move(plan), scores, dirs, recording);
+        if (options.headless) return playHeadless(std::move(plan), scores, recording);
+        return playWindowed(options, std::move(plan), scores, dirs, recording);
     } catch (const NoDisplay& error) {
         return reportFailure(error);
     } catch (const std::runtime_error& error) {
-        // An output that cannot be created is a usage error found before the run starts.
+        // An output that cannot be created is a usage error found before the game starts.
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     } catch (const std::exception& error) {
@@ -203,12 +208,12 @@ int main(int argc, char** argv) {
                                   ? ScorePlace{*options.scoreFile, false}
                                   : defaultScorePlace(std::filesystem::current_path(), dirs);
     if (options.watchPath) return watch(options, scores, dirs);
-    RunPlan plan;
+    SessionPlan plan;
     try {
-        plan = runPlan(options, scores, dirs);
+        plan = sessionPlan(options, scores, dirs);
     } catch (const std::exception& error) {
         std::cerr << "skordavane: " << error.what() << "\n";
         return kExitUsage;
     }
-    return run(options, std::move(plan), scores, dirs);
+    return playSession(options, std::move(plan), scores, dirs);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/excerpt.h"
 #include "platform/key_script.h"
-#include "services/run_plan.h"
+#include "services/session_plan.h"
 
 namespace sk {
 

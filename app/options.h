@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/board_submit.h"
 #include "app/play.h"
-#include "platform/host/sdl_host.h"
+#include "app/submit/board_submit.h"
+#include "platform/host/window/sdl_host.h"
 #include "platform/machine.h"
 #include "services/file_services.h"
 

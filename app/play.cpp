@@ -17,7 +17,7 @@ GameEnd failedMachine(Machine& machine, const MachineFailure& failure) {
     } catch (const PowerOff&) {
     } catch (const WindowClosed&) {
     }
-    machine.finishRun();
+    machine.finishSession();
     return {kExitFailure, failure.what()};
 }
 
@@ -63,7 +63,7 @@ GameEnd Play::run() {
         return failed(error);
     }
     try {
-        machine_.finishRun();
+        machine_.finishSession();
     } catch (const std::exception& error) {
         return failed(error);
     }
@@ -75,7 +75,7 @@ GameEnd Play::endAtOnce() {
     closed(end);
     try {
         program_.saveIfLoaded();
-        machine_.finishRun();
+        machine_.finishSession();
     } catch (const PowerOff&) {
         // Machine time reached --stop-at on the way: the machine is switched off.
         end.switchedOff = true;

@@ -42,12 +42,12 @@ class Play {
     // its message on the screen too, then waits for a key.
     GameEnd run();
     // Ends the game from the middle of it, when there is no screen any more (the display is
-    // lost): the best scores are saved as a closed window saves them and what the run writes is
+    // lost): the best scores are saved as a closed window saves them and what the session writes is
     // completed; a failure is told on standard error only.
     GameEnd endAtOnce();
 
   private:
-    // The window closed now: the run ends here, before the scores are saved.
+    // The window closed now: the game ends here, before the scores are saved.
     void closed(GameEnd& end) const;
 
     Machine& machine_;

@@ -8,7 +8,7 @@
 #include "arena/arena.h"
 #include "arena/arena_sprites.h"
 #include "games/minigames.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/sprite_string.h"
 

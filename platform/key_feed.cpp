@@ -19,7 +19,7 @@ KeyFeed::KeyFeed(std::vector<KeyEvent> scripted) : scripted_(std::move(scripted)
     if (!scripted_.empty()) lastScripted_ = scripted_.back().millisecond * kMillisecond;
 }
 
-void KeyFeed::recordTo(RunServices& services, int clockSeconds) {
+void KeyFeed::recordTo(SessionServices& services, int clockSeconds) {
     recording_ = &services;
     recording_->record("clock " + formatClock(clockSeconds) + "\n");
 }

@@ -9,7 +9,7 @@
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/machine_time.h"
-#include "platform/run_services.h"
+#include "platform/session_services.h"
 
 namespace sk {
 
@@ -28,7 +28,7 @@ class KeyFeed {
 
     // Records the run through `services` from now on, starting with the clock: each key as it
     // enters the keyboard.
-    void recordTo(RunServices& services, int clockSeconds);
+    void recordTo(SessionServices& services, int clockSeconds);
     // A key the player typed at machine time `now`.
     void typed(const std::string& key, MachineTime now);
     // Moves every key that is due by `now` into the keyboard.
@@ -46,7 +46,7 @@ class KeyFeed {
     std::size_t nextScripted_ = 0;
     std::vector<KeyEvent> typed_;
     MachineTime lastScripted_ = 0;
-    RunServices* recording_ = nullptr;
+    SessionServices* recording_ = nullptr;
 };
 
 }  // namespace sk

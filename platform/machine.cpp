@@ -44,7 +44,7 @@ int coordinate(float value) {
 }
 
 // A run that writes nothing beside the game and keeps no scores.
-class NoServices final : public RunServices {
+class NoServices final : public SessionServices {
   public:
     void timePassed(const HostView&) override {}
     void record(std::string_view) override {}
@@ -53,10 +53,10 @@ class NoServices final : public RunServices {
     }
     void updateScores(const std::string&, std::size_t, ScoreFolders, const ScoreSession&) override {
     }
-    void finishRun(MachineTime) override {}
+    void finishSession(MachineTime) override {}
 };
 
-RunServices& servicesOf(const MachineSetup& setup) {
+SessionServices& servicesOf(const MachineSetup& setup) {
     static NoServices none;
     return setup.services ? *setup.services : none;
 }
@@ -120,8 +120,8 @@ std::string Machine::waitForKey() {
     return keyboard_.take();
 }
 
-void Machine::finishRun() {
-    services_.finishRun(now_);
+void Machine::finishSession() {
+    services_.finishSession(now_);
 }
 
 // ---------------------------------------------------------------------------------------------

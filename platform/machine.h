@@ -16,8 +16,8 @@
 #include "platform/number_text.h"
 #include "platform/pass_memo.h"
 #include "platform/random.h"
-#include "platform/run_services.h"
 #include "platform/screen.h"
+#include "platform/session_services.h"
 #include "platform/speaker.h"
 #include "platform/sprite_string.h"
 #include "platform/tone_synth.h"
@@ -31,13 +31,13 @@ enum class LineEnd { Stay, Newline };
 // The three kinds of `line`.
 enum class LineKind { Segment, Box, FilledBox };
 
-// How one run of the machine is set up: the clock, the keys, and the run's services.
+// How one session of the machine is set up: the clock, the keys, and the session's services.
 struct MachineSetup {
     int clockSeconds = 0;  // time of day at machine time 0
     std::vector<KeyEvent> keys;
     // Screenshots, sound, recording, the score file's storage and the switch-off time; none:
-    // the run writes nothing, finds no scores stored and keeps none. Not owned.
-    RunServices* services = nullptr;
+    // the session writes nothing, finds no scores stored and keeps none. Not owned.
+    SessionServices* services = nullptr;
     bool switchOffAfterLastKey = false;  // headless: one machine minute after the script ends
     // Passes that repeat the previous one are not drawn again (pass_memo.h); off, every command
     // is drawn as it comes, which gives the same screens, only slower.
@@ -45,7 +45,7 @@ struct MachineSetup {
 };
 
 // The small emulated PC the game is written against: screen, text, keyboard, speaker, clock,
-// random numbers and the score file (kept by the run's services). Every operation costs machine
+// random numbers and the score file (kept by the session's services). Every operation costs machine
 // time (cost_table.h).
 class Machine {
   public:
@@ -109,9 +109,9 @@ class Machine {
     // system", then a key.
     void showFailure(const std::string& message);
 
-    // Completes what the run's services write (audio, screenshots still due); call once at the
+    // Completes what the session's services write (audio, screenshots still due); call once at the
     // end.
-    void finishRun();
+    void finishSession();
 
     // The screen as it is now, with anything held back painted.
     const Screen& screen() const {
@@ -184,7 +184,7 @@ class Machine {
     std::array<PrintedNumber, 32> printedNumbers_{};
     SpriteTrace trace_;
     std::vector<std::string> typedKeys_;
-    RunServices& services_;
+    SessionServices& services_;
 };
 
 // A one-character string of code n, as the game compares keys with.

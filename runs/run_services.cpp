@@ -20,7 +20,7 @@ std::string exactScoreLine(const std::array<float, kMinigameCount>& scores) {
 
 }  // namespace
 
-ReplayServices::ReplayServices(RunServices& inner, const RunHeader& header)
+ReplayServices::ReplayServices(SessionServices& inner, const RunHeader& header)
     : ForwardingServices(inner), scores_(exactScoreLine(header.bestScores)) {}
 
 }  // namespace sk

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/run_services.h"
+#include "platform/session_services.h"
 #include "runs/run_file.h"
 #include "runs/run_recorder.h"
 
@@ -15,7 +15,7 @@ namespace sk {
 // recorder, everything else to `inner`.
 class RecordingServices final : public ForwardingServices {
   public:
-    RecordingServices(RunServices& inner, RunRecorder& recorder)
+    RecordingServices(SessionServices& inner, RunRecorder& recorder)
         : ForwardingServices(inner), recorder_(recorder) {}
 
     void record(std::string_view lines) override { recorder_.record(lines); }
@@ -29,7 +29,7 @@ class RecordingServices final : public ForwardingServices {
 // sound and the switch-off by `inner`.
 class ReplayServices final : public ForwardingServices {
   public:
-    ReplayServices(RunServices& inner, const RunHeader& header);
+    ReplayServices(SessionServices& inner, const RunHeader& header);
 
     void record(std::string_view) override {}
     std::optional<std::string> readScores(const std::string&, std::size_t, ScoreFolders) override {

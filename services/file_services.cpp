@@ -9,7 +9,7 @@
 
 namespace sk {
 
-FileServices::FileServices(Speaker& speaker, RunFiles files, ScreenshotWriter writeScreenshot)
+FileServices::FileServices(Speaker& speaker, SessionFiles files, ScreenshotWriter writeScreenshot)
     : files_(std::move(files)),
       writeScreenshot_(writeScreenshot),
       sound_(speaker, files_.audioOutPath, files_.audioOutSpeaker) {
@@ -61,7 +61,7 @@ void FileServices::updateScores(const std::string& name, std::size_t largest, Sc
     updateNumberFile(name, largest, session);
 }
 
-void FileServices::finishRun(MachineTime now) {
+void FileServices::finishSession(MachineTime now) {
     try {
         sound_.finish(now);
     } catch (const OutputError& failure) {

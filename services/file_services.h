@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_services.h"
 #include "platform/screen.h"
+#include "platform/session_services.h"
 #include "platform/speaker.h"
 #include "platform/tone_synth.h"
+#include "services/audio_out.h"
 #include "services/output_file.h"
-#include "services/run_outputs.h"
 
 namespace sk {
 
@@ -26,8 +26,8 @@ struct ScreenshotRequest {
 // writer.
 using ScreenshotWriter = void (*)(const Screen& screen, const std::string& path);
 
-// What a run writes to files beside the game, and when it is switched off.
-struct RunFiles {
+// What a session writes to files beside the game, and when it is switched off.
+struct SessionFiles {
     std::optional<std::string> recordPath = {};
     std::vector<ScreenshotRequest> screenshots = {};
     std::optional<std::string> audioOutPath = {};
@@ -35,15 +35,15 @@ struct RunFiles {
     std::optional<std::int64_t> stopAtMillisecond = {};
 };
 
-// The run's services as files: the screenshots, the sound and the recording where RunFiles
+// The session's services as files: the screenshots, the sound and the recording where SessionFiles
 // says, and the score file at the path the game names. An output beside the game that cannot be
 // written on the way (a full disk) stops there, saying why on standard error at once, and the
-// game goes on: the run is to end with exit code 1 (sideOutputFailed).
-class FileServices final : public RunServices {
+// game goes on: the session is to end with exit code 1 (sideOutputFailed).
+class FileServices final : public SessionServices {
   public:
     // Creates the sound's and the recording's files; throws std::runtime_error when one cannot
     // be created. The sound follows `speaker`.
-    FileServices(Speaker& speaker, RunFiles files, ScreenshotWriter writeScreenshot);
+    FileServices(Speaker& speaker, SessionFiles files, ScreenshotWriter writeScreenshot);
 
     void timePassed(const HostView& view) override;
     void record(std::string_view lines) override;
@@ -51,17 +51,17 @@ class FileServices final : public RunServices {
                                           ScoreFolders folders) override;
     void updateScores(const std::string& name, std::size_t largest, ScoreFolders folders,
                       const ScoreSession& session) override;
-    // Completes the sound, and names the screenshots the run ended before.
-    void finishRun(MachineTime now) override;
+    // Completes the sound, and names the screenshots the session ended before.
+    void finishSession(MachineTime now) override;
 
     // Whether an output beside the game (the recording, the sound, a screenshot) failed.
     bool sideOutputFailed() const { return sideOutputFailed_; }
 
   private:
-    RunFiles files_;
+    SessionFiles files_;
     ScreenshotWriter writeScreenshot_;
     std::size_t nextScreenshot_ = 0;
-    RunOutputs sound_;
+    AudioOut sound_;
     std::optional<OutputFile> recording_;
     bool sideOutputFailed_ = false;
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/run_services.h"
+#include "platform/session_services.h"
 
 namespace sk {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/four_by_three.h"
 #include "platform/palette.h"
-#include "services/four_by_three.h"
 #include "services/png_file.h"
 #include "services/screenshot_png.h"
 

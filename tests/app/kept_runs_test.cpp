@@ -1,7 +1,7 @@
 // The runs the window keeps: named by the date and time, never one over another, every run that
 // set a best score and the newest 50 others, nothing else in the folder touched, and a folder
 // that cannot be written costs the game nothing.
-#include "app/kept_runs.h"
+#include "app/runs/kept_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <map>
 
 #include "services/safe_save.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk {
 namespace {

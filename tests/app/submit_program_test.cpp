@@ -1,6 +1,6 @@
 // Where the game finds skordavane-submit: in an installation's helpers' folder, or beside the
 // game in the build tree.
-#include "app/submit_program.h"
+#include "app/submit/submit_program.h"
 
 #include <gtest/gtest.h>
 

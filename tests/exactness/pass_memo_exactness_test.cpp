@@ -7,13 +7,14 @@
 #include <random>
 #include <sstream>
 
+#include "app/session_machine.h"
 #include "platform/failure.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "services/screenshot_png.h"
 #include "shell/program.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk::test {
 namespace {
@@ -62,7 +63,7 @@ struct Outputs {
 // Runs the program on `keys`; `lookEvery` 0 runs it on the headless host, which never looks.
 Outputs run(const std::string& keys, bool passMemo, int lookEvery) {
     const std::string wav = temporaryPath("run.wav"), scores = temporaryPath("SPSav.dat");
-    RunPlan plan = test::headlessPlan(keys, std::nullopt, 12 * 3600);
+    SessionPlan plan = test::headlessPlan(keys, std::nullopt, 12 * 3600);
     plan.files.audioOutPath = wav;
     plan.machine.passMemo = passMemo;
     LookingHost looking(lookEvery > 0 ? lookEvery : 1);
@@ -71,14 +72,14 @@ Outputs run(const std::string& keys, bool passMemo, int lookEvery) {
     Speaker speaker;
     Outputs outputs;
     {
-        FileRunMachine run(host, speaker, std::move(plan), writePngScreenshot);
+        SessionMachine run(host, speaker, std::move(plan), writePngScreenshot);
         Machine& machine = run.machine;
         Program program(machine, scores);
         try {
             program.run();
         } catch (const PowerOff&) {
         }
-        machine.finishRun();
+        machine.finishSession();
         outputs.finalPixels = machine.screen().pixels();
         outputs.end = machine.now();
     }

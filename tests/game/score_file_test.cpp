@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "services/safe_save.h"
-#include "tests/support/child_process.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/in_child_process.h"
 #include "tests/support/shell_machine.h"
 
 namespace sk {

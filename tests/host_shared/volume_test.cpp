@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/shared/played_sound.h"
-#include "services/run_outputs.h"
+#include "services/audio_out.h"
 #include "tests/support/temporary_path.h"
 #include "tests/support/wav_samples.h"
 
@@ -73,7 +73,7 @@ TEST(PlayedSound, PlaysAtTheVolumeAndLeavesTheRecordingAtFullLevel) {
         Volume volume(30);
         std::vector<std::int16_t> played, reference, part;
         {
-            RunOutputs outputs(speaker, path, model);
+            AudioOut outputs(speaker, path, model);
             PlayedSound sound(speaker, model, volume);
             speaker.queue({10 * kMillisecond, 200 * kMillisecond, 440});
             speaker.queue({200 * kMillisecond, 205 * kMillisecond, 40});

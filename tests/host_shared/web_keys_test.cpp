@@ -1,4 +1,4 @@
-#include "platform/host/web_keys.h"
+#include "platform/host/page/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/tone_synth.h"
 #include "services/file_services.h"
@@ -62,7 +62,7 @@ TEST(AudioOut, TonesAndTunesHaveTheirPitchesAndLengths) {
         machine.tone(440, 18.2f);             // 400 units: one second
         machine.tone(1000, 9.1f);             // 200 units: half a second, right after
         machine.playTune("T120 O3 L4 MN A");  // half a second, 7/8 of it sounding
-        machine.finishRun();
+        machine.finishSession();
     }
     const auto samples = test::wavSamples(path);
     std::filesystem::remove(path);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/tone_synth.h"
 #include "tests/support/tone_log.h"

@@ -4,7 +4,7 @@
 
 #include "platform/cost_table.h"
 #include "platform/failure.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/tone_log.h"

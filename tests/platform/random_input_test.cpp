@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/failure.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/numbers.h"

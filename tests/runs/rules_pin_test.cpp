@@ -10,7 +10,7 @@
 #include "platform/key_script.h"
 #include "runs/rules_version.h"
 #include "runs/run_file.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk::test {
 namespace {
@@ -26,17 +26,18 @@ struct RoundsSeen : RunObserver {
 
 // What a tour's replay decides, as lines: its rounds, its end and the best scores after it.
 std::string tourResults(const std::string& tour) {
-    RunSetup setup;
+    SessionSetup setup;
     setup.keys = readFile(SKORDAVANE_SOURCE_DIR "/" + tour);
     const KeyScript script = parseKeyScript(setup.keys, tour);
     RoundsSeen seen;
     setup.clockSeconds = script.clockSeconds.value_or(setup.clockSeconds);
     setup.observer = &seen;
-    const RunResult result = runHeadless(setup);
+    const SessionResult result = runHeadless(setup);
     std::string text = "tour " + tour + "\n";
     for (std::size_t i = 0; i < seen.rounds.size(); ++i)
         text += roundSummaryLine(static_cast<int>(i + 1), seen.rounds[i]).substr(2);
-    text += "end " + std::to_string(result.endMs) + (result.end == RunEnd::Quit ? " quit" : " off");
+    text +=
+        "end " + std::to_string(result.endMs) + (result.end == SessionEnd::Quit ? " quit" : " off");
     text += "\nbest-scores";
     for (int n = 1; n <= kMinigameCount; ++n)
         text += " " + shortestDecimal(result.state.shared.highScores[n]);

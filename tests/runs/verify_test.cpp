@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runs/rules_version.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/program_result.h"
 
 namespace sk::test {
 namespace {
@@ -74,7 +74,7 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
     for (const auto& test : cases) {
         const std::string path = temporaryPath("run.keys");
         writeFile(path, test.text);
-        const ProgramRun run = runProgram("--verify " + quoted(path));
+        const ProgramResult run = runProgram("--verify " + quoted(path));
         EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
         const std::string where = test.exitCode == 2 ? run.errors : run.output;
         EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
@@ -85,7 +85,7 @@ TEST(Verify, AFileBeyondTheSizeLimitIsRefusedUnread) {
     const std::string path = temporaryPath("huge.keys");
     writeFile(path, recordedTour());
     fs::resize_file(path, 64 * 1024 * 1024 + 1);
-    const ProgramRun run = runProgram("--verify " + quoted(path));
+    const ProgramResult run = runProgram("--verify " + quoted(path));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find("cannot read the run"), std::string::npos) << run.errors;
 }
@@ -95,7 +95,7 @@ TEST(Verify, AProofWritesNothingAnywhere) {
     fs::create_directories(home);
     const std::string path = (home / "run.keys").string();
     writeFile(path, recordedTour());
-    const ProgramRun run = runProgramIn(
+    const ProgramResult run = runProgramIn(
         home.string(),
         "HOME=" + quoted(home.string()) + " XDG_DATA_HOME=" + quoted((home / "data").string()) +
             " XDG_CONFIG_HOME=" + quoted((home / "config").string()),

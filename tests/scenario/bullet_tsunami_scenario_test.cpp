@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/numbers.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/round_scenario.h"
 
 namespace sk::test {
@@ -13,7 +13,7 @@ namespace {
 // menu; without any key the figure meets a bullet within seconds, long before 19 s.
 constexpr const char* kSecondMinigameUntouched = "4000 Down\n+100 Enter\n20000 Enter\n";
 
-RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
+SessionResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
     return playFromMenu(kSecondMinigameUntouched, scoreFile, stopAtMs);
 }
 
@@ -21,8 +21,8 @@ TEST(BulletTsunamiScenario, TheFirstTouchEndsTheRoundAndTheTimeBecomesTheBest) {
     const std::string scores = temporaryPath("SPSav.dat");
     writeFile(scores, "0,3,0,0,0,0,0,0\r\n");
 
-    const RunResult waiting = playUntil(19000, scores);
-    ASSERT_EQ(waiting.end, RunEnd::SwitchedOff);
+    const SessionResult waiting = playUntil(19000, scores);
+    ASSERT_EQ(waiting.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(waiting.state.shared.currentGame, 2);
     EXPECT_EQ(rowText(waiting.screen, 15).substr(14), "GAME-OVER");
     EXPECT_EQ(rowText(waiting.screen, 10), "  You beat the old score of 3 !");
@@ -37,8 +37,8 @@ TEST(BulletTsunamiScenario, TheFirstTouchEndsTheRoundAndTheTimeBecomesTheBest) {
         EXPECT_LE(y, 134);
     }
 
-    const RunResult back = playUntil(21000, scores);
-    ASSERT_EQ(back.end, RunEnd::SwitchedOff);
+    const SessionResult back = playUntil(21000, scores);
+    ASSERT_EQ(back.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(rowText(back.screen, 3), std::string(10, ' ') + "Minigame Selection");
     EXPECT_EQ(back.state.shared.highScores[2], waiting.state.shared.highScores[2]);
     EXPECT_EQ(back.state.minigames.bulletTsunami.bullet1Y, heights.bullet1Y)

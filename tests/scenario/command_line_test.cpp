@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tests/support/headless_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/program_result.h"
 #include "tests/support/wav_samples.h"
 
 namespace sk::test {

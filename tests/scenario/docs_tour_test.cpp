@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk::test {
 namespace {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/headless_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/program_result.h"
 
 namespace sk::test {
 namespace {
@@ -97,7 +97,7 @@ TEST_P(OutputsNamingOneFile, AreRefusedBeforeAnythingIsReadOrWritten) {
     GetParam().prepare(place);
     const auto before = place.contents();
     const std::string run = GetParam().window ? "" : "--headless ";
-    const ProgramRun result = runProgramIn(
+    const ProgramResult result = runProgramIn(
         place.folder, "XDG_CONFIG_HOME=" + quoted(place.folder),
         run + "--score-file " + quoted(place.scores) + " " + expand(GetParam().arguments, place));
     EXPECT_EQ(result.exitCode, 2) << result.errors;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutputsOnADevice, MayShareIt) {
     const Place place;
-    const ProgramRun run =
+    const ProgramResult run =
         runProgram("--headless --stop-at 2000 --score-file " + quoted(place.scores) +
                    " --record /dev/null --audio-out /dev/null");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -181,8 +181,8 @@ TEST(OutputsThatCannotBeWritten, StopWithTheSystemsReasonWhileTheGameGoesOn) {
          {"--record /dev/full", "--audio-out /dev/full", "--screenshot 500:/dev/full"}) {
         const Place place;
         writeFile(place.keys, kResetAndQuit);
-        const ProgramRun run = runProgram(arguments + quoted(place.keys) + " --score-file " +
-                                          quoted(place.scores) + " " + output);
+        const ProgramResult run = runProgram(arguments + quoted(place.keys) + " --score-file " +
+                                             quoted(place.scores) + " " + output);
         EXPECT_EQ(run.exitCode, 1) << output << "\n" << run.errors;
         // Said once, when it happened; the game went on to its quit and saved as it would have.
         EXPECT_EQ(run.errors, message) << output;
@@ -195,7 +195,7 @@ TEST(OutputsThatCannotBeWritten, AFifoNobodyReadsIsAUsageErrorNotAWait) {
     const Place place;
     ASSERT_EQ(::mkfifo(place.at("fifo").c_str(), 0600), 0);
     for (const std::string output : {"--screenshot 50:", "--record ", "--audio-out "}) {
-        const ProgramRun run =
+        const ProgramResult run =
             runProgram("--headless --stop-at 100 --score-file " + quoted(place.scores) + " " +
                        output + quoted(place.at("fifo")));
         EXPECT_EQ(run.exitCode, 2) << output;
@@ -222,7 +222,7 @@ TEST_P(InputsThatAreNotFiles, AreRefusedAtOnceWithAClearMessage) {
         arguments += " --score-file " + quoted(place.scores);
     else
         arguments += " --keys " + quoted(place.keys);
-    const ProgramRun run = runProgram(arguments);
+    const ProgramResult run = runProgram(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.errors;
     EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
     EXPECT_EQ(readFile(place.scores), kOld);
@@ -273,8 +273,8 @@ TEST(ScoreFileLimits, OnlyItsFirst65536BytesAreRead) {
         c.make(place.scores);
         const auto size = std::filesystem::file_size(place.scores);
         const auto start = std::chrono::steady_clock::now();
-        const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) +
-                                          " --score-file " + quoted(place.scores));
+        const ProgramResult run = runProgram("--headless --keys " + quoted(place.keys) +
+                                             " --score-file " + quoted(place.scores));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.name << ": " << run.errors;
@@ -308,16 +308,16 @@ std::string manyQuotedKeys(std::size_t keys) {
 TEST(KeyScriptsWithinTheLimits, AMillionKeysAreAScript) {
     const Place place;
     writeFile(place.keys, manyQuotedKeys(1'000'000));
-    const ProgramRun run = runProgram("--headless --stop-at 100 --keys " + quoted(place.keys) +
-                                      " --score-file " + quoted(place.scores));
+    const ProgramResult run = runProgram("--headless --stop-at 100 --keys " + quoted(place.keys) +
+                                         " --score-file " + quoted(place.scores));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 TEST_P(KeyScriptsBeyondTheLimits, AreUsageErrorsWithShortMessages) {
     const Place place;
     writeFile(place.keys, GetParam().text);
-    const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) + " --score-file " +
-                                      quoted(place.scores));
+    const ProgramResult run = runProgram("--headless --keys " + quoted(place.keys) +
+                                         " --score-file " + quoted(place.scores));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
     EXPECT_LT(run.errors.size(), 300u) << run.errors.substr(0, 300);
@@ -349,8 +349,8 @@ TEST(KeyScriptsBeyondTheLimits, AScriptLargerThanTheCapIsRefusedUnread) {
     const Place place;
     writeFile(place.keys, "");
     std::filesystem::resize_file(place.keys, 65 * 1024 * 1024);  // sparse: no disk spent
-    const ProgramRun run = runProgram("--headless --keys " + quoted(place.keys) + " --score-file " +
-                                      quoted(place.scores));
+    const ProgramResult run = runProgram("--headless --keys " + quoted(place.keys) +
+                                         " --score-file " + quoted(place.scores));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find("is larger than 67108864 bytes"), std::string::npos) << run.errors;
 }
@@ -367,7 +367,7 @@ TEST(CommandLineLimits, TimesBeyondTheLimitAndEmptyPathsAreUsageErrors) {
         {"--score-file ''", "--score-file: the path is empty"},
     };
     for (const auto& [arguments, message] : cases) {
-        const ProgramRun run =
+        const ProgramResult run =
             runProgram("--headless --keys " + quoted(place.keys) + " " +
                        (arguments.rfind("--score-file", 0) == 0
                             ? arguments
@@ -382,7 +382,7 @@ TEST(CommandLineLimits, TimesBeyondTheLimitAndEmptyPathsAreUsageErrors) {
 TEST(CommandLineLimits, StopAtZeroIsARunThatEndsAtOnce) {
     const Place place;
     const std::string shot = place.at("first.png");
-    const ProgramRun run =
+    const ProgramResult run =
         runProgram("--headless --stop-at 0 --keys " + quoted(place.keys) + " --score-file " +
                    quoted(place.scores) + " --screenshot 0:" + quoted(shot));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -485,8 +485,8 @@ TEST(ALockHeldByAStoppedProgram, KeepsTheScoresBesideAndTheNextSaveTakesThemIn) 
     ASSERT_TRUE(WIFSTOPPED(status));
     writeFile(place.keys, kResetAndQuit);
     const auto start = std::chrono::steady_clock::now();
-    const ProgramRun held = runProgram("--headless --keys " + quoted(place.keys) +
-                                       " --score-file " + quoted(place.scores));
+    const ProgramResult held = runProgram("--headless --keys " + quoted(place.keys) +
+                                          " --score-file " + quoted(place.scores));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(held.exitCode, 1) << held.errors;
     const std::string kept = place.at(".SPSav.dat.skordavane-unsaved-");
@@ -505,8 +505,8 @@ TEST(ALockHeldByAStoppedProgram, KeepsTheScoresBesideAndTheNextSaveTakesThemIn) 
     ::kill(holder, SIGCONT);
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
     writeFile(place.keys, std::string(kToTheMenu) + "4000 Esc\n");
-    const ProgramRun next = runProgram("--headless --keys " + quoted(place.keys) +
-                                       " --score-file " + quoted(place.scores));
+    const ProgramResult next = runProgram("--headless --keys " + quoted(place.keys) +
+                                          " --score-file " + quoted(place.scores));
     EXPECT_EQ(next.exitCode, 0) << next.errors;
     EXPECT_EQ(readFile(place.scores), kZeros);
     EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));

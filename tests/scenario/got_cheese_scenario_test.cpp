@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/round_scenario.h"
 
 namespace sk::test {
@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kCheeseLeftToFly =
     "4000 Up\n+100 Right\n+100 Right\n+100 Enter\n26000 Enter\n";
 
-RunResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
+SessionResult playUntil(std::int64_t stopAtMs, const std::string& scoreFile) {
     return playFromMenu(kCheeseLeftToFly, scoreFile, stopAtMs);
 }
 
@@ -22,20 +22,20 @@ TEST(GotCheeseScenario, TwentyMissesEndTheRoundAndTheMenuShowsTheNewBest) {
     const std::string scores = temporaryPath("SPSav.dat");
     writeFile(scores, "0,0,0,0,0,0,0,-5\r\n");
 
-    const RunResult started = playUntil(5000, scores);
+    const SessionResult started = playUntil(5000, scores);
     EXPECT_EQ(started.state.shared.currentGame, 8);
     EXPECT_EQ(started.state.shared.level, 3);
     EXPECT_EQ(rowText(started.screen, 2), "       Caught: 0     Missed 0 / 20");
 
-    const RunResult waiting = playUntil(25000, scores);
-    ASSERT_EQ(waiting.end, RunEnd::SwitchedOff);
+    const SessionResult waiting = playUntil(25000, scores);
+    ASSERT_EQ(waiting.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(rowText(waiting.screen, 2), "       Caught:-2     Missed 20 / 20");
     EXPECT_EQ(rowText(waiting.screen, 10), "  You beat the old score of-5 !");
     EXPECT_EQ(rowText(waiting.screen, 15).substr(14), "GAME-OVER");
     EXPECT_EQ(waiting.state.shared.highScores[8], -2);
 
-    const RunResult back = playUntil(27500, scores);
-    ASSERT_EQ(back.end, RunEnd::SwitchedOff);
+    const SessionResult back = playUntil(27500, scores);
+    ASSERT_EQ(back.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(rowText(back.screen, 3), std::string(10, ' ') + "Minigame Selection");
     EXPECT_EQ(back.screen.characterAt(20, 8), 16) << "the pointer still beside minigame 8";
     EXPECT_EQ(back.screen.characterAt(22, 31), '3') << "still at level 3";

@@ -21,8 +21,8 @@ std::string playAtLevelThree() {
 TEST(LanternBlastScenario, TheCountdownEndsTheRoundAndTheLanternScoreBecomesTheBest) {
     const std::string file = scoreFileWith("0,0,0,0,-1,0,0,0");
 
-    const RunResult waiting = playFromMenu(playAtLevelThree(), file, 22000);
-    ASSERT_EQ(waiting.end, RunEnd::SwitchedOff);
+    const SessionResult waiting = playFromMenu(playAtLevelThree(), file, 22000);
+    ASSERT_EQ(waiting.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(waiting.state.shared.level, 3);
     EXPECT_EQ(rowText(waiting.screen, 2).substr(24), " 1");
     EXPECT_EQ(rowText(waiting.screen, 15), "              GAME-OVER");
@@ -30,7 +30,7 @@ TEST(LanternBlastScenario, TheCountdownEndsTheRoundAndTheLanternScoreBecomesTheB
     const float score = waiting.state.arena.roundScores[5];
     EXPECT_EQ(std::fmod(score, 3), 0) << "three points a lantern at level 3";
 
-    const RunResult back = playFromMenu(playAtLevelThree() + "22000 Enter\n", file, 24000);
+    const SessionResult back = playFromMenu(playAtLevelThree() + "22000 Enter\n", file, 24000);
     EXPECT_EQ(rowText(back.screen, 3), std::string(10, ' ') + "Minigame Selection");
     EXPECT_EQ(back.screen.characterAt(14, 8), 16) << "the pointer stays on minigame 5";
     EXPECT_EQ(back.screen.characterAt(22, 31), '3') << "and the level on 3";

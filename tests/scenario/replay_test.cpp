@@ -3,8 +3,8 @@
 // score file.
 #include <gtest/gtest.h>
 
-#include "tests/support/headless_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/program_result.h"
 
 namespace sk::test {
 namespace {

@@ -25,8 +25,8 @@ int shownAverage(const Screen& screen) {
 TEST(ReraverScenario, FiveShotsEndTheRoundAndTheRoundedAverageBecomesTheBest) {
     const std::string file = scoreFileWith("0,0,0,-50,0,0,0,0");
 
-    const RunResult waiting = playFromMenu(playAndShoot(), file, 20000);
-    ASSERT_EQ(waiting.end, RunEnd::SwitchedOff);
+    const SessionResult waiting = playFromMenu(playAndShoot(), file, 20000);
+    ASSERT_EQ(waiting.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(waiting.state.arena.scratchD, 5);
     EXPECT_EQ(rowText(waiting.screen, 22).substr(11), "Shots Left: 0");
     EXPECT_EQ(rowText(waiting.screen, 15), "              GAME-OVER");
@@ -35,7 +35,7 @@ TEST(ReraverScenario, FiveShotsEndTheRoundAndTheRoundedAverageBecomesTheBest) {
     EXPECT_GE(average, -38);
     EXPECT_LE(average, 100);
 
-    const RunResult back = playFromMenu(playAndShoot() + "20000 Enter\n", file, 22000);
+    const SessionResult back = playFromMenu(playAndShoot() + "20000 Enter\n", file, 22000);
     EXPECT_EQ(rowText(back.screen, 3), std::string(10, ' ') + "Minigame Selection");
     EXPECT_EQ(back.screen.characterAt(12, 8), 16) << "the pointer stays on minigame 4";
     EXPECT_EQ(back.state.shared.highScores[4], average);

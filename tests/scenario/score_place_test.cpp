@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/support/headless_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_session.h"
+#include "tests/support/program_result.h"
 #include "tests/support/round_scenario.h"
 
 namespace sk::test {
@@ -28,7 +28,7 @@ Place freshPlace() {
     return place;
 }
 
-ProgramRun quitFromMenu(const Place& place, const std::string& extraArguments = "") {
+ProgramResult quitFromMenu(const Place& place, const std::string& extraArguments = "") {
     const std::string keys = (fs::path(place.here).parent_path() / "quit.keys").string();
     writeFile(keys, std::string(kToTheMenu) + "4000 r\n4200 Esc\n");
     return runProgramIn(
@@ -43,7 +43,7 @@ TEST(ScorePlace, ANamedFileIsUsedWhereverItIs) {
     const fs::path named = place.here.parent_path() / "elsewhere.dat";
     writeFile(named.string(), kOld);
     writeFile((place.here / "SPSav.dat").string(), kOld);
-    const ProgramRun run = quitFromMenu(place, "--score-file " + quoted(named.string()));
+    const ProgramResult run = quitFromMenu(place, "--score-file " + quoted(named.string()));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(readFile(named.string()), kZeros);
     EXPECT_EQ(readFile((place.here / "SPSav.dat").string()), kOld);
@@ -53,7 +53,7 @@ TEST(ScorePlace, ANamedFileIsUsedWhereverItIs) {
 TEST(ScorePlace, AnOldFileInTheCurrentFolderKeepsWorking) {
     const Place place = freshPlace();
     writeFile((place.here / "SPSav.dat").string(), kOld);
-    const ProgramRun run = quitFromMenu(place);
+    const ProgramResult run = quitFromMenu(place);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(readFile((place.here / "SPSav.dat").string()), kZeros);
     EXPECT_FALSE(fs::exists(place.dataHome));
@@ -61,7 +61,7 @@ TEST(ScorePlace, AnOldFileInTheCurrentFolderKeepsWorking) {
 
 TEST(ScorePlace, WithoutOneTheDataFolderIsMadeAtTheFirstQuit) {
     const Place place = freshPlace();
-    const ProgramRun run = quitFromMenu(place);
+    const ProgramResult run = quitFromMenu(place);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(readFile((place.dataHome / "skordavane" / "SPSav.dat").string()), kZeros);
     EXPECT_FALSE(fs::exists(place.here / "SPSav.dat"));
@@ -71,7 +71,7 @@ TEST(ScorePlace, ADataFolderThatCannotBeMadeIsReportedAtQuitAndNothingElseIsLost
     const Place place = freshPlace();
     // Root may write anywhere: a regular file where the folder must be stops it all the same.
     writeFile(place.dataHome.string(), "not a folder");
-    const ProgramRun run = quitFromMenu(place);
+    const ProgramResult run = quitFromMenu(place);
     EXPECT_EQ(run.exitCode, 1);
     const std::string file = (place.dataHome / "skordavane" / "SPSav.dat").string();
     EXPECT_NE(run.errors.find("Cannot save the best scores to " + file), std::string::npos)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk::test {
 namespace {
@@ -28,7 +28,7 @@ TEST(Startup, MeasuresTheSpeedForOneSecondInGreen) {
 
 TEST(Startup, CountsScrollInGreenWhileMeasuring) {
     const auto result = runHeadless({.keys = "100 n\n200 Enter\n", .stopAtMs = 900});
-    ASSERT_EQ(result.end, RunEnd::SwitchedOff);
+    ASSERT_EQ(result.end, SessionEnd::SwitchedOff);
     EXPECT_EQ(result.screen.mode(), ScreenMode::Mode13);
     const std::string last = rowText(result.screen, 23);
     const std::string before = rowText(result.screen, 22);
@@ -42,7 +42,7 @@ TEST(Startup, EscDuringTheMeasurementEndsWithNothingReadOrWritten) {
     const std::string before = "1,2,3,4,5,6,7,x\r\n";  // not even a valid file: it is never read
     writeFile(scores, before);
     const auto result = runHeadless({.keys = "100 n\n200 Enter\n600 Esc\n", .scoreFile = scores});
-    EXPECT_EQ(result.end, RunEnd::Quit);
+    EXPECT_EQ(result.end, SessionEnd::Quit);
     EXPECT_LT(result.endMs, 1100);
     EXPECT_EQ(readFile(scores), before);
     EXPECT_EQ(result.state.shared.speedFactor, 0);

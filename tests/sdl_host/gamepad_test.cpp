@@ -1,8 +1,8 @@
 // A game controller's buttons and stick as the game's keys, fed SDL's own event structures.
 #include <gtest/gtest.h>
 
-#include "platform/host/sdl_gamepad.h"
 #include "platform/host/shared/key_input.h"
+#include "platform/host/window/sdl_gamepad.h"
 
 namespace sk {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/host/sdl_gamepad.h"
 #include "platform/host/shared/key_input.h"
+#include "platform/host/window/sdl_gamepad.h"
 #include "tests/support/sdl_virtual_controller.h"
 
 namespace sk {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/numbers.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 extern char** environ;
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/session_machine.h"
 #include "arena/arena.h"
 #include "arena/round.h"
 #include "games/minigames.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
-#include "services/run_plan.h"
 #include "services/screenshot_png.h"
-#include "tests/support/headless_run.h"
+#include "services/session_plan.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/tone_log.h"
 
@@ -27,7 +28,7 @@ struct RoundFixture : ::testing::Test {
     HeadlessHost host;
     Speaker speaker;
     ToneLog log;
-    std::unique_ptr<FileRunMachine> run;
+    std::unique_ptr<SessionMachine> run;
     Machine* machine = nullptr;
     SharedState shared;
     ArenaState arena;
@@ -36,11 +37,11 @@ struct RoundFixture : ::testing::Test {
     // Starts the machine; `game` and `level` are what the menu would have chosen.
     void start(int game, std::int16_t level = 1, const std::string& keys = "") {
         // A test that waits for a key it never gets ends with PowerOff instead of hanging.
-        RunPlan plan = headlessPlan(keys, 3'600'000, 0);
+        SessionPlan plan = headlessPlan(keys, 3'600'000, 0);
         plan.machine.switchOffAfterLastKey = false;
         if (machine) speaker.removeListener(&log);  // a test may start several rounds
         run.reset();
-        run = std::make_unique<FileRunMachine>(host, speaker, std::move(plan), writePngScreenshot);
+        run = std::make_unique<SessionMachine>(host, speaker, std::move(plan), writePngScreenshot);
         machine = &run->machine;
         speaker.addListener(&log);
         machine->setScreenMode(13);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 
 namespace sk::test {
 
@@ -20,8 +20,8 @@ inline std::string scoreFileWith(const std::string& bests) {
 
 // Runs the whole game headless to the menu, then types `keys` (times from 3.5 s on) and switches
 // the machine off at `stopAtMs`.
-inline RunResult playFromMenu(const std::string& keys, const std::string& scoreFile,
-                              std::int64_t stopAtMs) {
+inline SessionResult playFromMenu(const std::string& keys, const std::string& scoreFile,
+                                  std::int64_t stopAtMs) {
     return runHeadless(
         {.keys = std::string(kToTheMenu) + keys, .stopAtMs = stopAtMs, .scoreFile = scoreFile});
 }

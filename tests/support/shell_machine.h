@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/session_machine.h"
 #include "platform/failure.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
-#include "tests/support/headless_run.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/tone_log.h"
 
 namespace sk::test {
@@ -38,7 +39,7 @@ class ShellMachine {
 
     HeadlessHost host;
     Speaker speaker;
-    FileRunMachine fileRun;
+    SessionMachine fileRun;
     Machine& machine = fileRun.machine;
     ToneLog log;
     std::vector<ToneSegment>& tones = log.tones;

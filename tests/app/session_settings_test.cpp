@@ -1,0 +1,78 @@
+// The command line wins over the settings file, for the run it starts.
+#include "app/session_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sk {
+namespace {
+
+Options parsed(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "skordavane");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    auto result = parseOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(std::holds_alternative<Options>(result));
+    return std::get<Options>(result);
+}
+
+Settings remembered() {
+    Settings settings;
+    settings.fullscreen = true;
+    settings.windowWidth = 800;
+    settings.windowHeight = 600;
+    settings.integerScaling = true;
+    settings.volume = 40;
+    settings.speaker = SpeakerModel::Flat;
+    settings.pauseOnFocusLoss = false;
+    return settings;
+}
+
+TEST(SessionSettings, WithoutOptionsTheFileSays) {
+    const Settings settings = sessionSettings(remembered(), parsed({}));
+    EXPECT_EQ(settings, remembered());
+    const WindowOptions window = windowOptions(settings, parsed({}));
+    EXPECT_TRUE(window.fullscreen);
+    EXPECT_EQ(window.size, (PixelSize{800, 600}));
+    EXPECT_EQ(window.scale, 0);
+    EXPECT_TRUE(window.integerScaling);
+    EXPECT_EQ(window.sound.volume, 40);
+    EXPECT_EQ(window.sound.speaker, SpeakerModel::Flat);
+    EXPECT_FALSE(window.pauseOnFocusLoss);
+}
+
+TEST(SessionSettings, NoPassMemoTurnsTheMemoOff) {
+    EXPECT_TRUE(parsed({}).passMemo);
+    EXPECT_FALSE(parsed({"--no-pass-memo"}).passMemo);
+}
+
+TEST(SessionSettings, CommandLineOptionsWin) {
+    const Options options = parsed(
+        {"--windowed", "--scale", "2", "--smooth-scaling", "--volume", "90", "--speaker", "cone"});
+    const Settings settings = sessionSettings(remembered(), options);
+    EXPECT_EQ(settings.volume, 90);
+    EXPECT_EQ(settings.speaker, SpeakerModel::Cone);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_EQ(settings.windowWidth, 640);
+    EXPECT_EQ(settings.windowHeight, 480);
+    EXPECT_FALSE(settings.integerScaling);
+    EXPECT_EQ(windowOptions(settings, options).scale, 2);
+    Settings plain;
+    EXPECT_TRUE(sessionSettings(plain, parsed({"--fullscreen"})).fullscreen);
+    EXPECT_TRUE(sessionSettings(plain, parsed({"--integer-scaling"})).integerScaling);
+}
+
+TEST(SessionSettings, TheWindowAsThePlayerLeftItIsTheEnd) {
+    const Settings end = settingsAtEnd(remembered(), WindowState{false, {1000, 750}, 70});
+    EXPECT_EQ(end.volume, 70);
+    EXPECT_EQ(end.speaker, SpeakerModel::Flat);
+    EXPECT_FALSE(end.fullscreen);
+    EXPECT_EQ(end.windowWidth, 1000);
+    EXPECT_EQ(end.windowHeight, 750);
+    EXPECT_TRUE(end.integerScaling);
+}
+
+}  // namespace
+}  // namespace sk
