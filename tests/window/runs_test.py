@@ -156,8 +156,9 @@ def played_and_quit(binary, failures):
 
 
 def watched_in_window(player, run, last_start_ms, end_ms, watched_headless, failures):
-    """The run watched in the window: the game's keys do nothing, the screen at the end is the
-    headless one; then Esc stops a second watch at once. Nothing of the player's changes."""
+    """The run watched in the window: the game's keys do nothing, F12 keeps a picture as in a
+    game, the screen at the end is the headless one; then Esc stops a second watch at once.
+    Nothing of the player's changes."""
     with open(player.scores, "rb") as f:
         scores_before = f.read()
     shot = os.path.join(player.workdir, "watched-in-window.png")
@@ -167,9 +168,14 @@ def watched_in_window(player, run, last_start_ms, end_ms, watched_headless, fail
         time.sleep(5)
         keys(window, player.environment, "Up", "Left", "k", "s")
         keys(window, player.environment, "space")  # a pause of three seconds
+        keys(window, player.environment, "F12")  # a screenshot of the watched game, paused
         time.sleep(3)
         keys(window, player.environment, "space")
     _, errors = watch.communicate(timeout=60)
+    pictures = glob.glob(os.path.join(player.workdir, "**", "skordavane-0002.png"),
+                         recursive=True)
+    if window and len(pictures) != 1:
+        failures.append("watched: F12 kept no picture (%r): %s" % (pictures, errors.decode()))
     took = time.monotonic() - began
     if took < end_ms / 1000 + 2.5:
         failures.append("watched: Space did not pause (%.1f s for a run of %.1f s)" %
