@@ -42,6 +42,9 @@ CASES = [
     ("shell/program.cpp", '#include "platform/host/sdl_host.h"', "only hosts and app/"),
     ("services/run_plan.cpp", '#include "platform/host/web_host.h"', "only hosts and app/"),
     ("games/bullet_pong.cpp", '#include "shell/program.h"', "games/ may not include"),
+    # The board takes the minigame and level counts from the game, and nothing else of it.
+    ("board/board_api.cpp", '#include "state/shared_state.h"', "board/ may not include"),
+    ("board/board_api.cpp", '#include "platform/key_script.h"', "board/ may not include"),
 ]
 
 
