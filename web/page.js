@@ -238,7 +238,7 @@ var Skordavane = {
   recorded(lines) { this.recording += lines; },
 
   // The game's run, as it is written, each round's end, and its end (runs.js keeps it, and
-  // board.js offers it to a score board).
+  // send_to_board.js offers it to a score board).
   runWritten(text) { KeptRuns.written(text); },
   roundPlayed(newBest) { ScoreBoard.roundPlayed(newBest); },
   runClosed() {
