@@ -8,9 +8,8 @@ const scoreKey = 'skordavane.SPSav.dat';
 const volumeKey = 'skordavane.volume';
 const speakerKey = 'skordavane.speaker';
 const wholeNumbersKey = 'skordavane.wholeNumbers';
-// The game reads this many bytes of a score file at most.
-const scoreReadLimit = 65536;
-const sampleRate = 48000;
+// The audio context plays at the game's own rate: the samples go in as the game makes them.
+const sampleRate = GameLimits.sampleRate;
 
 const $ = (id) => document.getElementById(id);
 
@@ -531,7 +530,7 @@ function wirePage() {
     event.target.value = '';
     if (!file) return;
     // As much as the game's reader reads, and one byte more to know whether more followed.
-    const bytes = new Uint8Array(await file.slice(0, scoreReadLimit + 1).arrayBuffer());
+    const bytes = new Uint8Array(await file.slice(0, GameLimits.scoreReadLimit + 1).arrayBuffer());
     const problem = Skordavane.scoreProblem(bytes);
     if (problem) { Skordavane.say(`${file.name} was not loaded: ${problem}`); return; }
     Skordavane.loadScores(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
@@ -573,12 +572,10 @@ function wirePage() {
   wireHelp();
 }
 
-// The largest run file the game reads, as a key script.
-const largestRun = 64 * 1024 * 1024;
-
+// A run file the player chose: refused, as the game refuses it, past the largest run it reads.
 async function watchFile(file) {
-  if (file.size > largestRun) {
-    Skordavane.say(`${file.name} is not watched: a run file is at most ${largestRun} bytes.`);
+  if (file.size > GameLimits.largestRun) {
+    Skordavane.say(`${file.name} is not watched: a run file is at most ${GameLimits.largestRun} bytes.`);
     return;
   }
   Skordavane.watch(await file.text());
