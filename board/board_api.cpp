@@ -9,13 +9,12 @@
 #include "board/player_name.h"
 #include "board/run_id.h"
 #include "board/submission_body.h"
+#include "state/minigame_count.h"
 
 namespace board {
 
 namespace {
 
-constexpr int kMinigames = 8;
-constexpr int kLevels = 3;
 constexpr int kLongestBoard = 100;
 constexpr int kUsualBoard = 10;
 
@@ -191,11 +190,13 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
 }
 
 void BoardApi::showBoard(const httplib::Request& request, httplib::Response& response) {
-    auto minigame = numberParameter(request, "minigame", 1, kMinigames, std::nullopt);
-    auto level = numberParameter(request, "level", 1, kLevels, std::nullopt);
+    auto minigame = numberParameter(request, "minigame", 1, sk::kMinigameCount, std::nullopt);
+    auto level = numberParameter(request, "level", 1, sk::kLevelCount, std::nullopt);
     auto limit = numberParameter(request, "limit", 1, kLongestBoard, kUsualBoard);
     if (!minigame || !level) {
-        return answerError(response, 400, "minigame must be 1 to 8 and level 1 to 3");
+        return answerError(response, 400,
+                           "minigame must be 1 to " + std::to_string(sk::kMinigameCount) +
+                               " and level 1 to " + std::to_string(sk::kLevelCount));
     }
     if (!limit) return answerError(response, 400, "limit must be 1 to 100");
     nlohmann::json entries = nlohmann::json::array();

@@ -1,5 +1,6 @@
 # Writes the board page's files into one C++ source, so the board serves them from itself.
-# Called with -DOUTPUT=... -DINPUTS=a,b,c (file names under board/page).
+# Called with -DOUTPUT=... -DINPUTS=a,b,c (the files' paths: those of board/page, and the limits
+# the build writes from the game's headers).
 set(text "// Made by board/embed_page.cmake from board/page; edit those files instead.\n")
 string(APPEND text "#include \"board/board_page.h\"\n\nnamespace board {\n\n")
 string(APPEND text "const std::vector<PageFile>& pageFiles() {\n")

@@ -21,7 +21,6 @@ constexpr std::string_view kFormatLine = "# skordavane run ";
 // The header's lines after the format line, each once, in this order when written.
 constexpr std::array<std::string_view, 5> kHeaderNames = {"program", "rules", "played", "sound",
                                                           "best-scores"};
-constexpr int kLevels = 3;
 
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> result;
@@ -216,7 +215,7 @@ class RunParser {
             fail("expected round " + std::to_string(run_.rounds.size() + 1));
         RoundRecord round;
         round.minigame = checked(smallNumber(parts[3], 1, kMinigameCount), "minigame");
-        round.level = checked(smallNumber(parts[5], 1, kLevels), "level");
+        round.level = checked(smallNumber(parts[5], 1, kLevelCount), "level");
         if (!left) roundScore(parts, round);
         round.startMs = millisecond(parts[times + 2]);
         round.endMs = millisecond(parts[times + 4]);

@@ -6,6 +6,8 @@ namespace sk {
 
 // How many minigames the menu lists, the score file holds and the arena knows.
 inline constexpr int kMinigameCount = 8;
+// How many levels the menu offers each minigame at, 1 to kLevelCount.
+inline constexpr int kLevelCount = 3;
 
 // One value per minigame, at its number 1 to kMinigameCount as the menu numbers it; entry 0
 // stands for a game number that names no minigame.

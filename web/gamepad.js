@@ -25,7 +25,7 @@ const Gamepads = {
   timer: null,  // polling, while a controller is there
   listening: false,
   seen: false,  // a controller was there once in this page's life
-  still: true,  // the game stands still, as it told at its last wait (page.js)
+  still: true,  // the game stands still, as it told at its last wait (game_waits.js)
 
   codeOf(pad, what) { return `Gamepad${pad}${what}`; },
 

@@ -144,9 +144,9 @@ function runLine(run) {
 // Runs as links: index.html#run= and the run's text deflated ("deflate-raw") and base64url-coded,
 // optionally followed by &round=N to start at round N.
 const RunLinks = {
-  // A link holds at most this much coded run; inflated, a run is at most a key script's size.
+  // A link holds at most this much coded run; inflated, a run is at most the largest the game
+  // reads (GameLimits.largestRun).
   longestCode: 1.5 * 1024 * 1024,
-  largestRun: 64 * 1024 * 1024,
 
   async linkOf(text) {
     const deflated = new Response(new Blob([text]).stream()
@@ -191,14 +191,14 @@ const RunLinks = {
         const { done, value } = await reader.read();
         if (done) break;
         size += value.length;
-        if (size > this.largestRun) {
+        if (size > GameLimits.largestRun) {
           reader.cancel().catch(() => {});
-          throw new Error(`the link's run inflates past ${this.largestRun} bytes, more than a run can be.`);
+          throw new Error(`the link's run inflates past ${GameLimits.largestRun} bytes, more than a run can be.`);
         }
         pieces.push(value);
       }
     } catch (error) {
-      if (size > this.largestRun) throw error;
+      if (size > GameLimits.largestRun) throw error;
       throw new Error('the link\'s run is damaged: it does not inflate.');
     }
     return new TextDecoder().decode(await new Blob(pieces).arrayBuffer());

@@ -2,8 +2,6 @@
 // run in the game's page. Names are shown as text, never as markup.
 "use strict";
 
-const MINIGAMES = ["Vurorud Ovodizi", "Zazada Deveraz", "Zoriraz Evazod", "Reraver",
-                   "Zizevad Oraza!", "Vidida Duzu", "Dareze zod uv Odaz", "Div Iruzuv?"];
 const chosen = { minigame: 1, level: 1 };
 let gameUrl = "";
 
@@ -27,10 +25,12 @@ function choiceButtons(container, labels, key) {
   });
 }
 
+// The minigames as the game's menu lists them, and its levels (shared_limits.js, from the game).
 function showChoices() {
   choiceButtons(document.getElementById("minigames"),
-                MINIGAMES.map((name, i) => `${i + 1}) ${name}`), "minigame");
-  choiceButtons(document.getElementById("levels"), ["Level 1", "Level 2", "Level 3"], "level");
+                GameLimits.minigameTitles.map((name, i) => `${i + 1}) ${name}`), "minigame");
+  choiceButtons(document.getElementById("levels"),
+                Array.from({ length: GameLimits.levelCount }, (_, i) => `Level ${i + 1}`), "level");
 }
 
 // The game page's link to a run: its text deflated and base64url-coded.

@@ -62,9 +62,10 @@ test('the board shows the name as text and its watch link opens the run at its r
   await page.goto(baseUrl);
   await page.waitForSelector('#minigames button');
   const labels = await page.$$eval('#minigames button', (buttons) => buttons.map((b) => b.textContent));
-  assert.equal(labels.length, 8);
-  assert.equal(labels[1], '2) Zazada Deveraz');
-  assert.equal((await page.$$('#levels button')).length, 3);
+  assert.deepEqual(labels, ['1) Vurorud Ovodizi', '2) Zazada Deveraz', '3) Zoriraz Evazod', '4) Reraver',
+                           '5) Zizevad Oraza!', '6) Vidida Duzu', '7) Dareze zod uv Odaz', '8) Div Iruzuv?']);
+  assert.deepEqual(await page.$$eval('#levels button', (buttons) => buttons.map((b) => b.textContent)),
+                   ['Level 1', 'Level 2', 'Level 3']);
 
   const { round, minigame, level } = firstScoredRound(run);
   await page.click(`#minigames button:nth-child(${minigame})`);

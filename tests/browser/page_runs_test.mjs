@@ -3,7 +3,7 @@
 // verifies, and its shared link plays it in anyone's browser to the native program's screens.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -230,6 +230,67 @@ test('a link to a native run plays it to the native screens, from the round it n
   await page.waitForFunction(() => Skordavane.watching, { timeout: 10000 });
   assert.equal(await page.evaluate(() => localStorage.getItem('skordavane.SPSav.dat')), null);
   await context.close();
+});
+
+// `run` (a Buffer ending in a line feed) padded to exactly `size` bytes with blank lines, which a
+// run may hold anywhere after its first line, each of 1023 spaces at most.
+function paddedRun(run, size) {
+  const padding = Buffer.alloc(size - run.length, ' ');
+  for (let at = 1023; at < padding.length; at += 1024) padding[at] = 0x0a;
+  padding[padding.length - 1] = 0x0a;
+  return Buffer.concat([run, padding]);
+}
+
+test('a run of the largest size the game reads is watched from a file and from a link; one byte more is refused',
+     async () => {
+  const run = readFileSync(nativeRecordedRun(['clock 12:00:00', '100 n', '+20 Enter', '2000 Enter',
+                                              '3000 Esc'], []).file);
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  const log = watchConsole(page);
+  await page.goto(`${used.site.url}index.html?clock=12:00:00`);
+  await page.waitForFunction(() => Skordavane.picture, { timeout: 10000 });
+  const largest = await page.evaluate(() => GameLimits.largestRun);
+
+  // The page's limit is the game's own: the native program watches the run at that size and
+  // refuses it one byte larger.
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-largest-'));
+  const atLimit = join(dir, 'largest.keys');
+  const overLimit = join(dir, 'larger.keys');
+  writeFileSync(atLimit, paddedRun(run, largest));
+  writeFileSync(overLimit, paddedRun(run, largest + 1));
+  const native = (file) => spawnSync(nativeBinary, ['--headless', '--watch', file], { encoding: 'utf8' });
+  const watched = native(atLimit);
+  assert.equal(watched.status, 0, watched.stderr);
+  const refused = native(overLimit);
+  assert.notEqual(refused.status, 0);
+  assert.match(refused.stderr, new RegExp(`larger than ${largest} bytes`));
+
+  const linkTo = (file) => `${used.site.url}index.html?clock=12:00:00#run=` +
+    deflateRawSync(readFileSync(file)).toString('base64url');
+  const ways = [
+    { how: 'a run file', open: async (file) => (await page.$('#watch-file')).uploadFile(file),
+      refusal: ['#message', `larger.keys is not watched: a run file is at most ${largest} bytes.`] },
+    { how: 'a run link', open: (file) => page.goto(linkTo(file)),
+      refusal: ['#failure', `the link's run inflates past ${largest} bytes, more than a run can be.`] },
+  ];
+  try {
+    for (const { how, open, refusal: [where, said] } of ways) {
+      await open(overLimit);
+      await page.waitForFunction((where) => document.querySelector(where)?.textContent, { timeout: 20000 },
+                                 where);
+      assert.equal(await page.$eval(where, (line) => line.textContent), said, how);
+      assert.ok(await page.evaluate(() => !Skordavane.watching), `${how}: nothing is watched`);
+      await open(atLimit);
+      await page.waitForFunction(() => Skordavane.watching, { timeout: 20000 });
+      await page.waitForFunction(() => Skordavane.state === 'ended', { timeout: 30000 });
+      assert.equal(await page.$eval('#notice', (box) => box.textContent), 'The run has ended.Start again',
+                   `${how}: ${log.join('\n')}`);
+    }
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 // The page keeps a copy of the first picture it is shown, in window.firstPicture, for

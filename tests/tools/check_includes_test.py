@@ -64,6 +64,9 @@ CASES = [
     ("services/page/page_services.cpp", '#include "platform/host/shared/pacer.h"',
      "only hosts and app/"),
     ("games/bullet_pong.cpp", '#include "shell/program.h"', "games/ may not include"),
+    # The board takes the minigame and level counts from the game, and nothing else of it.
+    ("board/board_api.cpp", '#include "state/shared_state.h"', "board/ may not include"),
+    ("board/board_api.cpp", '#include "platform/key_script.h"', "board/ may not include"),
 ]
 
 
