@@ -132,8 +132,8 @@ void drawLevelAndPointer(Machine& machine, SharedState& shared) {
     machine.setColour(14);
     machine.locate(shared.menuCursorRow, 8);
     machine.printText(chr(16), LineEnd::Newline);
-    if (shared.level > 3) shared.level = 1;
-    if (shared.level < 1) shared.level = 3;
+    if (shared.level > kLevelCount) shared.level = 1;
+    if (shared.level < 1) shared.level = kLevelCount;
     machine.locate(kLevelRow, 30);
     machine.printNumber(shared.level, LineEnd::Newline);
 }
