@@ -108,4 +108,8 @@ std::string numbersLine(const std::vector<float>& numbers) {
     return line + "\r\n";
 }
 
+float throughNumbersLine(float number) {
+    return parseNumber(formatNumber(number)).value_or(number);
+}
+
 }  // namespace sk

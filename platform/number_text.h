@@ -21,9 +21,12 @@ std::vector<float> numbersInText(std::string_view text, const std::string& name,
 
 // The numbers as the machine writes them: one line, commas between, carriage return and line feed.
 std::string numbersLine(const std::vector<float>& numbers);
+// A number as it reads back from a numbers line (at most 7 significant digits).
+float throughNumbersLine(float number);
 
 // Makes the numbers to save from those a run loaded, those it leaves, and those the file holds
-// at the moment of saving (nothing when there is no file, or none that reads).
+// at the moment of saving (nothing when there is no file, or none that reads). The first two
+// come through a numbers line (a save's changes are kept as text), the file's as it holds them.
 using NumberMerge = std::function<std::vector<float>(const std::vector<float>& loaded,
                                                      const std::vector<float>& ours,
                                                      const std::optional<std::vector<float>>&)>;

@@ -17,7 +17,7 @@ namespace sk {
 
 namespace {
 
-constexpr std::string_view kFormatLine = "# skordavane run ";
+constexpr std::string_view kFormatLine = kRunFormatLine;
 // The header's lines after the format line, each once, in this order when written.
 constexpr std::array<std::string_view, 5> kHeaderNames = {"program", "rules", "played", "sound",
                                                           "best-scores"};

@@ -15,6 +15,8 @@ namespace sk {
 
 // The version of the run format this program writes and reads; a newer one is refused.
 inline constexpr int kRunFormatVersion = 1;
+// A run file's first line begins so, its format's version after it.
+inline constexpr std::string_view kRunFormatLine = "# skordavane run ";
 
 // What a run file says before its keys: what its replay needs, and when it was played.
 struct RunHeader {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace sk {
 
@@ -32,6 +33,8 @@ std::string cannotWrite(const std::string& path, int error) {
 OutputFile::OutputFile(const std::string& path) : path_(path), fd_(openForWriting(path, true)) {
     if (fd_ < 0) throw std::runtime_error(cannotWrite(path, errno));
 }
+
+OutputFile::OutputFile(int fd, std::string path) : path_(std::move(path)), fd_(fd) {}
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);

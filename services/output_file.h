@@ -27,6 +27,8 @@ class OutputFile {
   public:
     // Creates or empties the file; throws std::runtime_error "cannot write PATH: reason".
     explicit OutputFile(const std::string& path);
+    // Writes to `fd`, a file already open for writing as `path`, and closes it when done.
+    OutputFile(int fd, std::string path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

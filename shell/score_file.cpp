@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/number_text.h"
 #include "state/minigame_count.h"
 
 namespace sk {
@@ -40,10 +41,13 @@ void loadScores(Machine& machine, SharedState& shared, ShellState& shell) {
 
 std::vector<float> mergedScores(const PerMinigame<float>& loaded, const PerMinigame<float>& ours,
                                 const std::optional<std::vector<float>>& present) {
+    if (!present) return listOf(ours);
     std::vector<float> merged;
     for (int n = 1; n <= kMinigameCount; ++n) {
-        const float theirs = present ? (*present)[static_cast<std::size_t>(n - 1)] : loaded[n];
-        if (theirs == loaded[n])
+        const float theirs = (*present)[static_cast<std::size_t>(n - 1)];
+        // The loaded score came through a numbers line: the file's goes the same way before the
+        // two are compared, so that a score of more digits than a line holds is still the same.
+        if (throughNumbersLine(theirs) == loaded[n])
             merged.push_back(ours[n]);
         else if (ours[n] == loaded[n])
             merged.push_back(theirs);

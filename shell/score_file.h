@@ -19,8 +19,9 @@ void loadScores(Machine& machine, SharedState& shared, ShellState& shell);
 // both changed it the better one stays.
 void saveScores(Machine& machine, const SharedState& shared, const ShellState& shell);
 
-// The scores to save: `loaded` as read at start-up, `ours` now, `present` what the file holds
-// at the moment of saving (nothing when it is missing or unreadable).
+// The scores to save: `loaded` as read at start-up and `ours` now, both through a numbers line,
+// `present` what the file holds at the moment of saving (nothing when it is missing or
+// unreadable).
 std::vector<float> mergedScores(const PerMinigame<float>& loaded, const PerMinigame<float>& ours,
                                 const std::optional<std::vector<float>>& present);
 

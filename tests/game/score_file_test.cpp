@@ -540,6 +540,15 @@ TEST(MergedScores, AnotherProgramsSaveIsKeptWhereThisRunChangedNothing) {
          {0, 1, 2, 3, 4, 5, 6, 7, 8},
          std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0},
          {0, 0, 0, 0, 0, 0, 0, 0}},
+        // The file's 1.0000001 was loaded as the 1 of a numbers line.
+        {"reset here, a score of more digits than a line holds",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         std::vector<float>{1.0000001f, 2, 3, 4, 5, 6, 7, 8},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"unchanged here, a score of more digits than a line holds",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         std::vector<float>{1.0000001f, 2, 3, 4, 5, 6, 7, 8},
+         {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mergedScores(loaded, c.ours, c.present), c.merged) << c.name;

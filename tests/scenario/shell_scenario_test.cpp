@@ -69,6 +69,22 @@ TEST(ShellScenario, ClearedScoresReachTheFileOnlyThroughQuit) {
     }
 }
 
+TEST(ShellScenario, TheResetClearsEveryBestTheFileCanHoldHoweverManyItsDigits) {
+    // Scores of more significant digits than the game writes, large and small, and at the ends
+    // of what the file takes.
+    const char* const files[] = {
+        "3.14159265,2,3,4,5,6,7,8\r\n",
+        "5,0.5,-3,12345678,0,0,0,0\r\n",
+        "123456789,-0.000123456789,1e30,9999999999,8589934593,0,0,1.00000011920928955\r\n",
+        "3.39999999e38,-3.39999999e38,1.17549435e-38,1.4e-45,0,0,0,0\r\n",
+    };
+    for (const char* content : files) {
+        const std::string file = scoreFileHolding(content);
+        EXPECT_EQ(play("4000 r\n4200 Esc\n", file).end, SessionEnd::Quit) << content;
+        EXPECT_EQ(readFile(file), kZeros) << content;
+    }
+}
+
 TEST(ShellScenario, WithoutAScoreFileTheGameStartsAtZeroAndCreatesItAtQuit) {
     const std::string quit = temporaryPath("SPSav.dat");
     const SessionResult quitted = play("4000 Esc\n", quit);
