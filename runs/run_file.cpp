@@ -320,6 +320,15 @@ std::string roundSummaryLine(int number, const RoundRecord& round) {
            std::to_string(round.endMs) + "\n";
 }
 
+RoundRecord summarisedInFormat(int formatVersion, RoundRecord round) {
+    constexpr int kUnscoredInFormat1 = 7;
+    if (formatVersion == 1 && round.minigame == kUnscoredInFormat1) {
+        round.score.reset();
+        round.newBest = false;
+    }
+    return round;
+}
+
 std::string runEndLine(const RunEnd& end) {
     return "# end " + std::to_string(end.ms) + (end.how == RunEnding::Quit ? " quit" : " closed") +
            "\n";

@@ -13,8 +13,10 @@
 
 namespace sk {
 
-// The version of the run format this program writes and reads; a newer one is refused.
-inline constexpr int kRunFormatVersion = 1;
+// The version of the run format this program writes; it reads the older ones too, and refuses a
+// newer one. Format 1 summarised every round of minigame 7 as left, even one that ended with a
+// score; format 2 gives them their score, as every other minigame's.
+inline constexpr int kRunFormatVersion = 2;
 
 // What a run file says before its keys: what its replay needs, and when it was played.
 struct RunHeader {
@@ -58,6 +60,9 @@ class RunFileError : public std::runtime_error {
 std::string runHeaderText(const RunHeader& header);
 std::string roundSummaryLine(int number, const RoundRecord& round);
 std::string runEndLine(const RunEnd& end);
+
+// `round` as a run file of format `formatVersion` summarises it.
+RoundRecord summarisedInFormat(int formatVersion, RoundRecord round);
 
 // A score as the shortest decimal that reads back as the same float.
 std::string shortestDecimal(float value);

@@ -42,6 +42,7 @@ std::string recordedRun() {
 TEST(RunFile, ARecordedRunReadsBackAsItWasWritten) {
     const std::string text = recordedRun();
     const RunFile run = parseRunFile(text, "run.keys");
+    EXPECT_TRUE(text.starts_with("# skordavane run 2\n")) << text;
     EXPECT_EQ(run.header.formatVersion, kRunFormatVersion);
     EXPECT_EQ(run.header.programVersion, programVersion());
     EXPECT_EQ(run.header.rulesVersion, kRulesVersion);
@@ -106,11 +107,11 @@ TEST(RunFile, EveryFaultOfARunHasItsOwnMessage) {
     const std::vector<BadRun> cases = {
         {"empty", "", "run.keys: the file is empty, not a run"},
         {"a plain key script", "clock 12:00:00\n100 n\n",
-         "run.keys:1: not a run: a run begins with '# skordavane run 1'"},
-        {"a newer format", changed("run 1\n", "run 2\n"),
-         "run.keys:1: the run is in format 2, newer than this program reads (format 1): it "
+         "run.keys:1: not a run: a run begins with '# skordavane run 2'"},
+        {"a newer format", changed("run 2\n", "run 3\n"),
+         "run.keys:1: the run is in format 3, newer than this program reads (format 2): it "
          "needs a newer skordavane"},
-        {"a format that is no number", changed("run 1\n", "run one\n"),
+        {"a format that is no number", changed("run 2\n", "run one\n"),
          "the run format's version is not a number"},
         {"other rules", changed(rules, "# rules 999\n"),
          "run.keys:3: the run was played under rules 999 (skordavane " + programVersion() +

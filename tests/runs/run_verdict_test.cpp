@@ -90,6 +90,42 @@ TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
     }
 }
 
+// Format 1 summarised every round of minigame 7 as left: such a file still proves a replay that
+// scores the round, and nothing else it says differently is let through.
+TEST(RunVerdict, AFormatOneFileMaySayLeftOnlyForAMinigameSevenRoundTheReplayScores) {
+    const RoundRecord scored{7, 3, 12.5f, true, 1000, 9000};
+    const RoundRecord left{7, 3, std::nullopt, false, 1000, 9000};
+    RoundRecord leftLater = left;
+    leftLater.endMs += 1;
+    RoundRecord otherScore = scored;
+    otherScore.score = 13.f;
+    const RoundRecord fourScored{4, 3, 12.5f, true, 1000, 9000};
+    const RoundRecord fourLeft{4, 3, std::nullopt, false, 1000, 9000};
+    struct Case {
+        const char* what;
+        int format;
+        RoundRecord file, replay;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"format 1: minigame 7 left, the replay scores it", 1, left, scored, kVerified},
+        {"format 1: minigame 7 left, and left in the replay", 1, left, left, kVerified},
+        {"format 1: minigame 7 with the replay's score", 1, scored, scored, kVerified},
+        {"format 1: minigame 7 left, at another time", 1, leftLater, scored, kVerifyDiffers},
+        {"format 1: minigame 7 with another score", 1, otherScore, scored, kVerifyDiffers},
+        {"format 1: minigame 7 with a score the replay leaves", 1, scored, left, kVerifyDiffers},
+        {"format 1: another minigame left", 1, fourLeft, fourScored, kVerifyDiffers},
+        {"format 2: minigame 7 left, the replay scores it", 2, left, scored, kVerifyDiffers},
+        {"format 2: minigame 7 with the replay's score", 2, scored, scored, kVerified},
+    };
+    const RunEnd quit{RunEnding::Quit, 10000};
+    for (const Case& test : cases) {
+        RunFile file = fileOf({test.file}, quit);
+        file.header.formatVersion = test.format;
+        EXPECT_EQ(verdictOn(file, {{test.replay}, quit}).exitCode, test.exitCode) << test.what;
+    }
+}
+
 TEST(RunVerdict, EveryReplayedRoundIsOneJsonLine) {
     const RunVerdict verdict = verdictOn(fileOf(kRounds, RunEnd{RunEnding::Quit, 50000}),
                                          {kRounds, RunEnd{RunEnding::Quit, 50000}});

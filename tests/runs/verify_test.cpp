@@ -61,7 +61,7 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
          R"({"verified":false,"unfinished":true})"},
         {"another rules version", replaced(rules, "# rules 99\n"), 2,
          "the run was played under rules 99"},
-        {"a newer format", replaced("# skordavane run 1\n", "# skordavane run 7\n"), 2,
+        {"a newer format", replaced("# skordavane run 2\n", "# skordavane run 7\n"), 2,
          "the run is in format 7, newer than this program reads"},
         {"a plain key script", tour.substr(tour.find("clock ")), 2, "not a run"},
         {"a line beyond the limit", replaced("# sound on\n", "# sound on" + std::string(5000, ' ')),
@@ -79,6 +79,44 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
         const std::string where = test.exitCode == 2 ? run.errors : run.output;
         EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
     }
+}
+
+// A run recorded in format 1: the baby of minigame 7 falls, round 1 ends at GAME-OVER with a
+// score of 0 that beats the best of -1 the run started from, round 2 is left with k. Format 1
+// summarised both as left.
+const std::string kFormat1Run = SKORDAVANE_SOURCE_DIR "/tests/data/format-1-baby-falls.keys";
+
+constexpr const char* kBabyRoundJson =
+    R"({"round":1,"minigame":7,"level":1,"score":0,"best":true,"start_ms":4205,"end_ms":12000})";
+
+TEST(Verify, AFormatOneRunStillProvesAndItsReplayScoresMinigameSeven) {
+    const ProgramResult run = runProgram("--verify " + quoted(kFormat1Run));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, std::string(kBabyRoundJson) + "\n" +
+                              R"({"round":2,"minigame":7,"level":1,"left":true,"best":false,)"
+                              R"("start_ms":12301,"end_ms":12600})"
+                              "\n"
+                              R"({"verified":true,"rounds":2,"machine_ms":13001})"
+                              "\n");
+}
+
+TEST(Verify, MinigameSevensRoundsCarryTheirScoreAndBestInFormatTwo) {
+    const std::string scores = temporaryPath("SPSav.dat");
+    writeFile(scores, "0,0,0,0,0,0,-1,0\r\n");
+    const std::string path = temporaryPath("baby.keys");
+    const auto recorded = runProgram("--headless --keys " + quoted(kFormat1Run) + " --score-file " +
+                                     quoted(scores) + " --record " + quoted(path));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+    const std::string run = readFile(path);
+    EXPECT_TRUE(run.starts_with("# skordavane run 2\n")) << run;
+    const std::string summary = run.substr(run.find("# round "));
+    EXPECT_EQ(summary,
+              "# round 1 minigame 7 level 1 score 0 best yes start 4205 end 12000\n"
+              "# round 2 minigame 7 level 1 left start 12301 end 12600\n"
+              "# end 13001 quit\n");
+    const ProgramResult verified = runProgram("--verify " + quoted(path));
+    EXPECT_EQ(verified.exitCode, 0) << verified.errors;
+    EXPECT_EQ(verified.output.substr(0, verified.output.find('\n')), kBabyRoundJson);
 }
 
 TEST(Verify, AFileBeyondTheSizeLimitIsRefusedUnread) {
