@@ -275,6 +275,14 @@ class RunParser {
     std::array<bool, kHeaderNames.size()> seen_{};
 };
 
+// The recorder ends every line it writes, so a last line without its end was cut short as it
+// was written (a full disk, a kill): it is no part of the run, which ends before it. A text of
+// one line is left whole, for its first line to say whether it is a run at all.
+std::string_view withoutLineCutShort(std::string_view text) {
+    const auto lastEnd = text.rfind('\n');
+    return lastEnd == std::string_view::npos ? text : text.substr(0, lastEnd + 1);
+}
+
 }  // namespace
 
 std::string shortestDecimal(float value) {
@@ -342,6 +350,7 @@ std::int64_t replayStopMs(const RunFile& run) {
 }
 
 RunFile parseRunFile(std::string_view text, const std::string& fileName) {
+    text = withoutLineCutShort(text);
     RunFile run;
     RunParser parser(fileName, run);
     int number = 0;

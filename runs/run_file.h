@@ -68,7 +68,8 @@ RoundRecord summarisedInFormat(int formatVersion, RoundRecord round);
 std::string shortestDecimal(float value);
 
 // Reads a run strictly: every header line once, in the header, a known format and this
-// program's rules, scores the score file would take, summaries that follow the keys.
+// program's rules, scores the score file would take, summaries that follow the keys. A last line
+// without its line end was cut short as it was written: the run ends before it.
 RunFile parseRunFile(std::string_view text, const std::string& fileName);
 // The machine millisecond a replay of `run` stops at: where the window closed, else a machine
 // minute after its last key, as a headless run gives up.

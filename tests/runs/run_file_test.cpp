@@ -88,6 +88,49 @@ TEST(RunFile, AKilledRunHasItsKeysAndNoEnd) {
     EXPECT_FALSE(run.end);
 }
 
+// What a file is read as: a run when it has a run's header, else a plain key script; its last
+// key, how many rounds and whether it ended, or why it is refused.
+std::string readAs(const std::string& text) {
+    try {
+        const bool isRun = text.starts_with("# skordavane run ");
+        const RunFile read = isRun ? parseRunFile(text, "run.keys")
+                                   : RunFile{{}, parseKeyScript(text, "keys"), {}, {}};
+        const KeyEvent& last = read.keys.events.back();
+        return std::to_string(last.millisecond) + " " + last.key + ", " +
+               std::to_string(read.rounds.size()) + " rounds" + (read.end ? ", ended" : "");
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+}
+
+// A line cut short as it was written (a full disk) is no part of a run, which ends before it;
+// a plain key script, which no recorder writes, keeps its last line as it stands.
+TEST(RunFile, ALastLineWithoutItsEndIsCutShortInARunOnly) {
+    const std::string run = recordedRun();
+    const auto cutAt = [&run](const std::string& at, std::size_t kept) {
+        return run.substr(0, run.find(at) + kept);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string readAs;
+    };
+    const Case cases[] = {
+        {"a run whole", run, "9300 \x1b, 2 rounds, ended"},
+        {"a run cut in a key's name", cutAt("9300 Esc", 7), "2500 \r, 0 rounds"},
+        {"a run cut to a name's first letter", cutAt("9300 Esc", 6), "2500 \r, 0 rounds"},
+        {"a run cut in a key's time", cutAt("9300 Esc", 2), "2500 \r, 0 rounds"},
+        {"a run cut in a round", cutAt("# round 2", 12), "9300 \x1b, 1 rounds"},
+        {"a run cut in its end", cutAt("# end", 9), "9300 \x1b, 2 rounds"},
+        {"a run cut before its last line end", run.substr(0, run.size() - 1),
+         "9300 \x1b, 2 rounds"},
+        {"a key script", "clock 12:00:00\n100 n\n200 T", "200 T, 0 rounds"},
+        {"a key script cut to a name's first letter", "clock 12:00:00\n100 n\n200 E",
+         "200 E, 0 rounds"},
+    };
+    for (const Case& test : cases) EXPECT_EQ(readAs(test.text), test.readAs) << test.what;
+}
+
 // Replaces the first `from` in a recorded run by `to`.
 std::string changed(const std::string& from, const std::string& to) {
     std::string text = recordedRun();

@@ -59,6 +59,8 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
          "expected round 15"},
         {"killed in the middle", tour.substr(0, tour.find("\n70000 ")), 3,
          R"({"verified":false,"unfinished":true})"},
+        {"cut in the middle of a line", tour.substr(0, tour.find("\n70000 ") + 4), 3,
+         R"({"verified":false,"unfinished":true})"},
         {"another rules version", replaced(rules, "# rules 99\n"), 2,
          "the run was played under rules 99"},
         {"a newer format", replaced("# skordavane run 2\n", "# skordavane run 7\n"), 2,
