@@ -283,6 +283,10 @@ std::string_view withoutLineCutShort(std::string_view text) {
     return lastEnd == std::string_view::npos ? text : text.substr(0, lastEnd + 1);
 }
 
+std::int64_t lastKeyMs(const RunFile& run) {
+    return run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
+}
+
 }  // namespace
 
 std::string shortestDecimal(float value) {
@@ -344,9 +348,13 @@ std::string runEndLine(const RunEnd& end) {
 
 std::int64_t replayStopMs(const RunFile& run) {
     constexpr std::int64_t kReplayAfterLastKeyMs = 60'000;
-    if (run.end && run.end->how == RunEnding::Closed) return run.end->ms;
-    const std::int64_t lastKey = run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
-    return lastKey + kReplayAfterLastKeyMs;
+    if (!run.end) return lastKeyMs(run) + kReplayAfterLastKeyMs;
+    // A quit comes within the millisecond the end line names.
+    return run.end->how == RunEnding::Closed ? run.end->ms : run.end->ms + 1;
+}
+
+std::int64_t claimedLengthMs(const RunFile& run) {
+    return std::max(run.end ? run.end->ms : 0, lastKeyMs(run));
 }
 
 RunFile parseRunFile(std::string_view text, const std::string& fileName) {

@@ -71,9 +71,12 @@ std::string shortestDecimal(float value);
 // program's rules, scores the score file would take, summaries that follow the keys. A last line
 // without its line end was cut short as it was written: the run ends before it.
 RunFile parseRunFile(std::string_view text, const std::string& fileName);
-// The machine millisecond a replay of `run` stops at: where the window closed, else a machine
-// minute after its last key, as a headless run gives up.
+// The machine millisecond a replay of `run` stops at: at its end line, which a replay that
+// verifies ends at (where the window closed, or within the millisecond of the quit); a run
+// without one a machine minute after its last key, as a headless run gives up.
 std::int64_t replayStopMs(const RunFile& run);
+// The latest machine millisecond the run says it reaches: its end line's, or its last key's.
+std::int64_t claimedLengthMs(const RunFile& run);
 
 // Reads a run file within the key scripts' limits.
 RunFile loadRunFile(const std::string& path);

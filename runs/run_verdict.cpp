@@ -10,8 +10,9 @@ std::string described(int number, const RoundRecord& round) {
     return line.substr(2, line.size() - 3);
 }
 
+// Only a run with an end line has its end compared, and its replay stops there.
 std::string describedEnd(const std::optional<RunEnd>& end) {
-    if (!end) return "still playing one machine minute after its last key";
+    if (!end) return "still playing at the run's end";
     return runEndLine(*end).substr(2, runEndLine(*end).size() - 3);
 }
 

@@ -131,6 +131,33 @@ TEST(RunFile, ALastLineWithoutItsEndIsCutShortInARunOnly) {
     for (const Case& test : cases) EXPECT_EQ(readAs(test.text), test.readAs) << test.what;
 }
 
+// A replay stops at the run's end line, which one that verifies ends at; a run without one
+// gets a machine minute after its last key.
+TEST(RunFile, AReplayStopsAtTheRunsEndAndAClaimIsItsEndOrLastKey) {
+    const auto runOf = [](std::optional<RunEnd> end, std::int64_t lastKey) {
+        RunFile run;
+        run.keys.events = {{100, "n"}, {lastKey, "x"}};
+        run.end = end;
+        return run;
+    };
+    struct Case {
+        const char* what;
+        RunFile run;
+        std::int64_t stopMs, claimedMs;
+    };
+    const Case cases[] = {
+        {"a quit", runOf(RunEnd{RunEnding::Quit, 9300}, 9300), 9301, 9300},
+        {"a quit with a key hours after it", runOf(RunEnd{RunEnding::Quit, 9300}, 40'000'000), 9301,
+         40'000'000},
+        {"a closed window", runOf(RunEnd{RunEnding::Closed, 9300}, 9000), 9300, 9300},
+        {"cut short", runOf(std::nullopt, 9000), 69'000, 9000},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(replayStopMs(test.run), test.stopMs) << test.what;
+        EXPECT_EQ(claimedLengthMs(test.run), test.claimedMs) << test.what;
+    }
+}
+
 // Replaces the first `from` in a recorded run by `to`.
 std::string changed(const std::string& from, const std::string& to) {
     std::string text = recordedRun();

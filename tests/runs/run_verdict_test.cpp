@@ -68,7 +68,7 @@ TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
          {kRounds, std::nullopt},
          kVerifyDiffers,
          R"({"verified":false,"difference":"the file says end 50000 quit, the replay still )"
-         R"(playing one machine minute after its last key"})"},
+         R"(playing at the run's end"})"},
         {"killed",
          fileOf({}, std::nullopt),
          {kRounds, std::nullopt},
