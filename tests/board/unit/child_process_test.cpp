@@ -3,7 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace board {
 namespace {
@@ -43,13 +49,34 @@ TEST(ChildProcess, SeesOnlyTheEnvironmentItIsGivenAndNoOpenFiles) {
     EXPECT_EQ(result.out, "ONLY=this\n4\n");
 }
 
+// How the process `pid`, taken in as an orphan, ended: its wait status once it has, within five
+// seconds; nothing while it still runs (its group is then stopped).
+std::optional<int> endOfOrphan(pid_t pid) {
+    int status = 0;
+    for (int tries = 0; tries < 500; ++tries) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(-getpgid(pid), SIGKILL);
+    waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
 TEST(ChildProcess, IsKilledWithWhatItStartedWhenTheWallTimeRunsOut) {
+    // What the child started outlives it, an orphan, unless its whole group is killed: the test
+    // takes orphans in, to see how the one the child left ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     ChildLimits limits;
     limits.wall = 300ms;
     auto start = std::chrono::steady_clock::now();
-    ChildResult result = shell("sleep 30 & sleep 30", limits);
+    ChildResult result = shell("sleep 30 & echo $!; sleep 30", limits);
     EXPECT_EQ(result.end, ChildResult::End::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const pid_t started = static_cast<pid_t>(std::stol(result.out));
+    const std::optional<int> end = endOfOrphan(started);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_TRUE(end) << "the process the child started still ran";
+    EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGKILL) << *end;
 }
 
 TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
