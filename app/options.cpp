@@ -37,11 +37,11 @@ ScreenshotRequest parseScreenshot(const std::string& text) {
     return *request;
 }
 
-std::int64_t parseStopAt(const std::string& text) {
+std::int64_t parseMachineMs(const std::string& option, const std::string& text) {
     const auto time = parseMillisecond(text);
     if (!time)
         throw CLI::ValidationError(
-            "--stop-at", "expected " + kMillisecondRange + ", not '" + excerpt(text) + "'");
+            option, "expected " + kMillisecondRange + ", not '" + excerpt(text) + "'");
     return *time;
 }
 
@@ -71,6 +71,15 @@ void addRunOptions(CLI::App& app, Options& options) {
                        "ends as its summary says, 1 when not, 2 when it cannot be read, 3 when "
                        "it was cut short; writes nothing")
             ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--longest",
+           [&options](const std::string& ms) {
+               options.longestMs = parseMachineMs("--longest", ms);
+           },
+           "with --verify: refuse, unreplayed (exit 2), a run whose end or keys come after machine "
+           "time MS (default: the latest a key script can name)")
+        ->type_name("MS")
+        ->needs(verify);
     auto* watch = app.add_option("--watch", options.watchPath,
                                  "play a run as it was played, with its own best scores; never "
                                  "reads or writes the player's scores or runs")
@@ -211,7 +220,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv) {
         options.integerScaling = integer.choice();
         for (const auto& text : texts.screenshots)
             options.screenshots.push_back(parseScreenshot(text));
-        if (texts.stopAt) options.stopAtMs = parseStopAt(*texts.stopAt);
+        if (texts.stopAt) options.stopAtMs = parseMachineMs("--stop-at", *texts.stopAt);
         if (submit.run)
             options.submission = BoardSubmission{*submit.run, submit.board, submit.name};
         if (!texts.clock.empty()) {

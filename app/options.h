@@ -22,6 +22,7 @@ struct Options {
     // Runs: prove one headless, or watch one; no game kept as a run.
     std::optional<std::string> verifyPath;
     std::optional<std::string> watchPath;
+    std::int64_t longestMs = kLatestMillisecond;  // --verify replays no run that claims more
     int fromRound = 1;
     bool noRuns = false;
     std::vector<ScreenshotRequest> screenshots;

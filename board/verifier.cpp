@@ -82,6 +82,11 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
         return refused(Verdict::Kind::Refused, "the run is unfinished: it ends before its summary");
     }
     if (exitCode == kCannotRead) {
+        // The replay refuses unplayed a run that claims more machine time than the board takes.
+        if (why.find("past --longest") != std::string::npos) {
+            return refused(Verdict::Kind::TooLong,
+                           "the run is longer than the board takes: " + why);
+        }
         // A run of other rules or a newer format is sound, only not for this board's game.
         bool otherRules = why.find("played under rules") != std::string::npos ||
                           why.find("newer than this program reads") != std::string::npos;
@@ -132,8 +137,9 @@ Verifier::Verifier(std::string gameProgram, ChildLimits limits, std::int64_t max
 Verdict Verifier::verify(const std::string& runText) const {
     RunInMemory run(runText);
     // Nothing of the board's environment (a database's password) reaches the replay.
-    ChildResult child = runChild(gameProgram_, {"--verify", "/dev/stdin"},
-                                 {"HOME=/nonexistent", "LANG=C.UTF-8"}, limits_, run.fd());
+    ChildResult child = runChild(
+        gameProgram_, {"--verify", "/dev/stdin", "--longest", std::to_string(maxMachineMs_)},
+        {"HOME=/nonexistent", "LANG=C.UTF-8"}, limits_, run.fd());
     Verdict verdict = verdictFrom(child);
     verdict.cpuSeconds = child.cpuSeconds;
     return verdict;
@@ -165,7 +171,8 @@ Verdict Verifier::verdictFrom(const ChildResult& child) const {
                        "the verifier could not be started: " + gameProgram_);
     }
     Verdict verdict = readVerifierOutput(child.code, child.out, child.err);
-    if (verdict.kind == Verdict::Kind::Verified && verdict.machineMs > maxMachineMs_) {
+    if (verdict.kind == Verdict::Kind::TooLong ||
+        (verdict.kind == Verdict::Kind::Verified && verdict.machineMs > maxMachineMs_)) {
         return refused(Verdict::Kind::TooLong, "the run is longer than the board takes (" +
                                                    std::to_string(maxMachineMs_ / 3600000) +
                                                    " hours of machine time)");

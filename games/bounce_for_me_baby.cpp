@@ -101,6 +101,7 @@ void endRound(Round& round) {
     const float score = round.arena.roundScores[kGame];
     const float held = std::clamp(score, float{INT16_MIN}, float{INT16_MAX});
     float& best = round.shared.highScores[kGame];
+    round.arena.verdict = RoundVerdict{held, held > best};
     if (held > best) {
         machine.locate(10, 3);
         machine.printText("You let the baby fall! Old Scr:", LineEnd::Stay);

@@ -274,6 +274,18 @@ class RunParser {
     std::array<bool, kHeaderNames.size()> seen_{};
 };
 
+// The recorder ends every line it writes, so a last line without its end was cut short as it
+// was written (a full disk, a kill): it is no part of the run, which ends before it. A text of
+// one line is left whole, for its first line to say whether it is a run at all.
+std::string_view withoutLineCutShort(std::string_view text) {
+    const auto lastEnd = text.rfind('\n');
+    return lastEnd == std::string_view::npos ? text : text.substr(0, lastEnd + 1);
+}
+
+std::int64_t lastKeyMs(const RunFile& run) {
+    return run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
+}
+
 }  // namespace
 
 std::string shortestDecimal(float value) {
@@ -319,6 +331,15 @@ std::string roundSummaryLine(int number, const RoundRecord& round) {
            std::to_string(round.endMs) + "\n";
 }
 
+RoundRecord summarisedInFormat(int formatVersion, RoundRecord round) {
+    constexpr int kUnscoredInFormat1 = 7;
+    if (formatVersion == 1 && round.minigame == kUnscoredInFormat1) {
+        round.score.reset();
+        round.newBest = false;
+    }
+    return round;
+}
+
 std::string runEndLine(const RunEnd& end) {
     return "# end " + std::to_string(end.ms) + (end.how == RunEnding::Quit ? " quit" : " closed") +
            "\n";
@@ -326,12 +347,17 @@ std::string runEndLine(const RunEnd& end) {
 
 std::int64_t replayStopMs(const RunFile& run) {
     constexpr std::int64_t kReplayAfterLastKeyMs = 60'000;
-    if (run.end && run.end->how == RunEnding::Closed) return run.end->ms;
-    const std::int64_t lastKey = run.keys.events.empty() ? 0 : run.keys.events.back().millisecond;
-    return lastKey + kReplayAfterLastKeyMs;
+    if (!run.end) return lastKeyMs(run) + kReplayAfterLastKeyMs;
+    // A quit comes within the millisecond the end line names.
+    return run.end->how == RunEnding::Closed ? run.end->ms : run.end->ms + 1;
+}
+
+std::int64_t claimedLengthMs(const RunFile& run) {
+    return std::max(run.end ? run.end->ms : 0, lastKeyMs(run));
 }
 
 RunFile parseRunFile(std::string_view text, const std::string& fileName) {
+    text = withoutLineCutShort(text);
     RunFile run;
     RunParser parser(fileName, run);
     int number = 0;

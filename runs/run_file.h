@@ -13,8 +13,10 @@
 
 namespace sk {
 
-// The version of the run format this program writes and reads; a newer one is refused.
-inline constexpr int kRunFormatVersion = 1;
+// The version of the run format this program writes; it reads the older ones too, and refuses a
+// newer one. Format 1 summarised every round of minigame 7 as left, even one that ended with a
+// score; format 2 gives them their score, as every other minigame's.
+inline constexpr int kRunFormatVersion = 2;
 // A run file's first line begins so, its format's version after it.
 inline constexpr std::string_view kRunFormatLine = "# skordavane run ";
 
@@ -61,15 +63,22 @@ std::string runHeaderText(const RunHeader& header);
 std::string roundSummaryLine(int number, const RoundRecord& round);
 std::string runEndLine(const RunEnd& end);
 
+// `round` as a run file of format `formatVersion` summarises it.
+RoundRecord summarisedInFormat(int formatVersion, RoundRecord round);
+
 // A score as the shortest decimal that reads back as the same float.
 std::string shortestDecimal(float value);
 
 // Reads a run strictly: every header line once, in the header, a known format and this
-// program's rules, scores the score file would take, summaries that follow the keys.
+// program's rules, scores the score file would take, summaries that follow the keys. A last line
+// without its line end was cut short as it was written: the run ends before it.
 RunFile parseRunFile(std::string_view text, const std::string& fileName);
-// The machine millisecond a replay of `run` stops at: where the window closed, else a machine
-// minute after its last key, as a headless run gives up.
+// The machine millisecond a replay of `run` stops at: at its end line, which a replay that
+// verifies ends at (where the window closed, or within the millisecond of the quit); a run
+// without one a machine minute after its last key, as a headless run gives up.
 std::int64_t replayStopMs(const RunFile& run);
+// The latest machine millisecond the run says it reaches: its end line's, or its last key's.
+std::int64_t claimedLengthMs(const RunFile& run);
 
 // Reads a run file within the key scripts' limits.
 RunFile loadRunFile(const std::string& path);

@@ -10,8 +10,9 @@ std::string described(int number, const RoundRecord& round) {
     return line.substr(2, line.size() - 3);
 }
 
+// Only a run with an end line has its end compared, and its replay stops there.
 std::string describedEnd(const std::optional<RunEnd>& end) {
-    if (!end) return "still playing one machine minute after its last key";
+    if (!end) return "still playing at the run's end";
     return runEndLine(*end).substr(2, runEndLine(*end).size() - 3);
 }
 
@@ -30,11 +31,17 @@ std::string jsonString(const std::string& text) {
     return quoted + "\"";
 }
 
+// Whether the file's round says what the replay's did, or what the file's own format says of
+// it (a format 1 file has no score for minigame 7).
+bool sameRound(int formatVersion, const RoundRecord& file, const RoundRecord& replay) {
+    return file == replay || file == summarisedInFormat(formatVersion, replay);
+}
+
 // The first round where the file and the replay part, among those both have.
-std::optional<std::string> roundDifference(const std::vector<RoundRecord>& file,
+std::optional<std::string> roundDifference(int formatVersion, const std::vector<RoundRecord>& file,
                                            const std::vector<RoundRecord>& replay) {
     for (std::size_t i = 0; i < file.size() && i < replay.size(); ++i) {
-        if (file[i] == replay[i]) continue;
+        if (sameRound(formatVersion, file[i], replay[i])) continue;
         const int number = static_cast<int>(i + 1);
         return "the file says " + described(number, file[i]) + ", the replay " +
                described(number, replay[i]);
@@ -46,7 +53,8 @@ std::optional<std::string> roundDifference(const std::vector<RoundRecord>& file,
 }
 
 std::optional<std::string> difference(const RunFile& run, const ReplayResult& replay) {
-    if (auto rounds = roundDifference(run.rounds, replay.rounds)) return rounds;
+    if (auto rounds = roundDifference(run.header.formatVersion, run.rounds, replay.rounds))
+        return rounds;
     if (!run.end) return std::nullopt;
     if (replay.rounds.size() != run.rounds.size())
         return "the file has " + std::to_string(run.rounds.size()) + " rounds, the replay " +

@@ -10,7 +10,8 @@
 namespace sk {
 
 // What a replay of a run came to: its rounds, and how it ended (nothing when it was still
-// playing when the replay gave up, one machine minute after the last key).
+// playing where the replay stopped: at the run's end line, or for a run without one a machine
+// minute after its last key).
 struct ReplayResult {
     std::vector<RoundRecord> rounds;
     std::optional<RunEnd> end;

@@ -1,7 +1,10 @@
 #include "app/runs/run_replay.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
+#include "app/runs/replay_meter.h"
 #include "app/session_machine.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/shared/watching_host.h"
@@ -30,9 +33,18 @@ std::optional<RunEnd> replayEnd(const RunFile& run, const GameEnd& end, std::int
     return std::nullopt;
 }
 
-// The run replayed with no display: what it ended as, with its rounds in `result`.
+// Where a replay of `run` stops: at the run's own stop, or sooner where `files` says.
+std::int64_t stopMs(const RunFile& run, const SessionFiles& files) {
+    return std::min(files.stopAtMillisecond.value_or(replayStopMs(run)), replayStopMs(run));
+}
+
+// The run replayed with no display: what it ended as, with its rounds in `result`. On a
+// terminal, a replay that takes a while says how far it has come.
 GameEnd replayHeadless(const RunFile& run, SessionFiles files, ReplayResult& result) {
-    HeadlessHost host;
+    HeadlessHost headless;
+    std::optional<ReplayMeter> meter;
+    if (isatty(STDERR_FILENO)) meter.emplace(headless, stopMs(run, files), std::cerr);
+    Host& host = meter ? static_cast<Host&>(*meter) : headless;
     Speaker speaker;
     ReplayProgress progress;
     return replayRun(run, host, speaker, std::move(files), result, progress);
@@ -46,8 +58,7 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, SessionFiles
     plan.machine.clockSeconds = *run.keys.clockSeconds;
     plan.machine.keys = run.keys.events;
     files.recordPath.reset();
-    files.stopAtMillisecond =
-        std::min(files.stopAtMillisecond.value_or(replayStopMs(run)), replayStopMs(run));
+    files.stopAtMillisecond = stopMs(run, files);
     plan.files = std::move(files);
     SessionMachine replay(host, speaker, std::move(plan), writePngScreenshot, nullptr, &run.header);
     // The score file's name is never used: the replay's services keep the run's scores.
@@ -80,9 +91,15 @@ int watchRunInWindow(const std::string& path, WindowOptions window, SessionFiles
     return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
 }
 
-int verifyRun(const std::string& path) {
+int verifyRun(const std::string& path, std::int64_t longestMs) {
     const auto run = runToReplay(path);
     if (!run) return kExitUsage;
+    if (const std::int64_t claimed = claimedLengthMs(*run); claimed > longestMs) {
+        std::cerr << "skordavane: " << path
+                  << ": its end line or its last key reaches machine millisecond " << claimed
+                  << ", past --longest " << longestMs << ": the run is not replayed\n";
+        return kExitUsage;
+    }
     ReplayResult result;
     const GameEnd end = replayHeadless(*run, {}, result);
     if (end.exitCode != kExitNormal) return end.exitCode;

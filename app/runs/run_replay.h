@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/play.h"
@@ -14,9 +15,9 @@ namespace sk {
 
 // Plays a run on `host` with its own clock, keys and starting best scores, never the player's
 // score file, writing only what `files` asks (screenshots, sound); a run the window closed is
-// closed where it was, and a run without an end is switched off a machine minute after its
-// last key. Returns how the game ended, and in `result` what the replay came to; `progress`
-// follows the rounds as they go.
+// closed where it was, a run that quit is switched off past the millisecond it quit in, and a
+// run without an end a machine minute after its last key. Returns how the game ended, and in
+// `result` what the replay came to; `progress` follows the rounds as they go.
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, SessionFiles files,
                   ReplayResult& result, ReplayProgress& progress);
 
@@ -33,6 +34,7 @@ int watchRunInWindow(const std::string& path, WindowOptions window, SessionFiles
 
 // --verify: replays the run headless and prints its verdict as JSON lines; returns the exit
 // code (2 for a run that cannot be read or replayed here, with the reason on standard error).
-int verifyRun(const std::string& path);
+// A run whose end line or keys come after machine millisecond `longestMs` is not replayed.
+int verifyRun(const std::string& path, std::int64_t longestMs);
 
 }  // namespace sk

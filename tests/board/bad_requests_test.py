@@ -28,6 +28,11 @@ def last_key_a_millisecond_later(run):
     return "".join(lines)
 
 
+def end_moved_to(run, ms):
+    """The run's end line moved to machine millisecond `ms`."""
+    return re.sub(r"^# end \d+ ", f"# end {ms} ", run, count=1, flags=re.M)
+
+
 def header_changed(run, name, value):
     return re.sub(rf"^# {name} .*$", f"# {name} {value}", run, count=1, flags=re.M)
 
@@ -66,6 +71,9 @@ def main(program, game, tour, kind):
     if status != 201 or not accepted["entries"]:
         print(f"FAILED: the tour's run was not taken: {status} {accepted}")
         return 1
+    # The tour's round 13 ends at minigame 7's GAME-OVER, which decided a score.
+    if not any(entry["minigame"] == 7 for entry in accepted["entries"]):
+        failures.append(f"minigame 7's round is no entry: {accepted['entries']}")
     if headers.get("Access-Control-Allow-Origin") != "*":
         failures.append("POST /api/runs answers without CORS")
     stored = {table: count(table) for table in ("runs", "entries")}
@@ -90,6 +98,9 @@ def main(program, game, tour, kind):
          "newer than this program reads"),
         ("an unfinished run", board.submit("Eve", run[: run.index("# round 1")]), 400,
          "unfinished"),
+        ("a run that says it ends after six hours",
+         board.submit("Eve", end_moved_to(run, 21600001)), 400,
+         "the run is longer than the board takes (6 hours of machine time)"),
         ("a damaged run", board.submit("Eve", "this is no run\n"), 400, "cannot be read"),
         ("an empty run", board.submit("Eve", ""), 400, "cannot be read"),
         ("the same run under another name", board.submit("Eve", run), 409, "another name"),

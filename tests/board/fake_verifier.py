@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""A stand-in for `skordavane --verify FILE` in the board's queue and limit tests only.
+"""A stand-in for `skordavane --verify FILE --longest MS`, in the board's queue and limit tests.
 
-It answers as the real one does (one JSON object a line, exit 0, 1, 2 or 3) from instructions in
-the run's text, so that a test can ask for a slow, greedy or failing verification:
+It answers as the real one does (one JSON object a line, exit 0, 1, 2 or 3; a run longer than
+--longest refused unplayed) from instructions in the run's text, so that a test can ask for a
+slow, greedy or failing verification:
   fake-round MINIGAME LEVEL SCORE   a round the replay decided
   fake-sleep SECONDS                take that long first
   fake-memory MB                    take that much memory first
@@ -18,8 +19,9 @@ import sys
 import time
 
 args = sys.argv[1:]
-if len(args) != 2 or args[0] != "--verify":
+if len(args) != 4 or args[0] != "--verify" or args[2] != "--longest":
     sys.exit(2)
+longest = int(args[3])
 rounds = []
 machine_ms = None
 for line in open(args[1], encoding="utf-8"):
@@ -47,4 +49,8 @@ for number, (minigame, level, score) in enumerate(rounds, 1):
                       "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500}))
 if machine_ms is None:
     machine_ms = len(rounds) * 1000 + 500
+if machine_ms > longest:
+    print(f"{args[1]}: its end line or its last key reaches machine millisecond {machine_ms}, "
+          f"past --longest {longest}: the run is not replayed", file=sys.stderr)
+    sys.exit(2)
 print(json.dumps({"verified": True, "rounds": len(rounds), "machine_ms": machine_ms}))

@@ -157,25 +157,28 @@ TEST_F(BounceForMeBaby, TheSafeLineShowsTheScoreRoundedAsASixteenBitInteger) {
     }
 }
 
+// The round's verdict, which the run's summary keeps, is the score the best was compared with
+// and whether it beat it, as the message says.
 TEST_F(BounceForMeBaby, RoundEndAnnouncesABeatenBestAndStoresItRounded) {
     struct Case {
         float best, score;
         const char* message;
         float stored;
+        float compared;
     };
     const Case cases[] = {
-        {10, 10.4f, "  You let the baby fall! Old Scr: 10", 10},
-        {10, 10, "", 10},
-        {10, 9.6f, "", 10},
-        {3, 12.5f, "  You let the baby fall! Old Scr: 3", 12},
-        {3, 13.5f, "  You let the baby fall! Old Scr: 3", 14},
-        {100, 40000, "  You let the baby fall! Old Scr: 100", 32767},
+        {10, 10.4f, "  You let the baby fall! Old Scr: 10", 10, 10.4f},
+        {10, 10, "", 10, 10},
+        {10, 9.6f, "", 10, 9.6f},
+        {3, 12.5f, "  You let the baby fall! Old Scr: 3", 12, 12.5f},
+        {3, 13.5f, "  You let the baby fall! Old Scr: 3", 14, 13.5f},
+        {100, 40000, "  You let the baby fall! Old Scr: 100", 32767, 32767},
         // Beyond the 16-bit range a score counts as 32,767 and never lowers a bigger best.
-        {40000, 40001, "", 40000},
-        {32767, 40000, "", 32767},
-        {32766, 32767.4f, "  You let the baby fall! Old Scr: 32766", 32767},
+        {40000, 40001, "", 40000, 32767},
+        {32767, 40000, "", 32767, 32767},
+        {32766, 32767.4f, "  You let the baby fall! Old Scr: 32766", 32767, 32767},
         // A best with a fraction (only an edited file has one) is not lowered by the rounding.
-        {10.2f, 10.4f, "  You let the baby fall! Old Scr: 10.2", 10.2f},
+        {10.2f, 10.4f, "  You let the baby fall! Old Scr: 10.2", 10.2f, 10.4f},
     };
     for (const Case& c : cases) {
         start(7, 1, "1 Enter\n");
@@ -186,6 +189,9 @@ TEST_F(BounceForMeBaby, RoundEndAnnouncesABeatenBestAndStoresItRounded) {
         EXPECT_EQ(row(10), c.message) << c.score;
         EXPECT_EQ(shared.highScores[7], c.stored) << c.score;
         EXPECT_EQ(row(15).substr(14), "GAME-OVER");
+        ASSERT_TRUE(arena.verdict) << c.score;
+        EXPECT_EQ(arena.verdict->score, c.compared) << c.score;
+        EXPECT_EQ(arena.verdict->beatBest, *c.message != '\0') << c.score;
     }
 }
 

@@ -42,6 +42,7 @@ std::string recordedRun() {
 TEST(RunFile, ARecordedRunReadsBackAsItWasWritten) {
     const std::string text = recordedRun();
     const RunFile run = parseRunFile(text, "run.keys");
+    EXPECT_TRUE(text.starts_with("# skordavane run 2\n")) << text;
     EXPECT_EQ(run.header.formatVersion, kRunFormatVersion);
     EXPECT_EQ(run.header.programVersion, programVersion());
     EXPECT_EQ(run.header.rulesVersion, kRulesVersion);
@@ -87,6 +88,76 @@ TEST(RunFile, AKilledRunHasItsKeysAndNoEnd) {
     EXPECT_FALSE(run.end);
 }
 
+// What a file is read as: a run when it has a run's header, else a plain key script; its last
+// key, how many rounds and whether it ended, or why it is refused.
+std::string readAs(const std::string& text) {
+    try {
+        const bool isRun = text.starts_with("# skordavane run ");
+        const RunFile read = isRun ? parseRunFile(text, "run.keys")
+                                   : RunFile{{}, parseKeyScript(text, "keys"), {}, {}};
+        const KeyEvent& last = read.keys.events.back();
+        return std::to_string(last.millisecond) + " " + last.key + ", " +
+               std::to_string(read.rounds.size()) + " rounds" + (read.end ? ", ended" : "");
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+}
+
+// A line cut short as it was written (a full disk) is no part of a run, which ends before it;
+// a plain key script, which no recorder writes, keeps its last line as it stands.
+TEST(RunFile, ALastLineWithoutItsEndIsCutShortInARunOnly) {
+    const std::string run = recordedRun();
+    const auto cutAt = [&run](const std::string& at, std::size_t kept) {
+        return run.substr(0, run.find(at) + kept);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string readAs;
+    };
+    const Case cases[] = {
+        {"a run whole", run, "9300 \x1b, 2 rounds, ended"},
+        {"a run cut in a key's name", cutAt("9300 Esc", 7), "2500 \r, 0 rounds"},
+        {"a run cut to a name's first letter", cutAt("9300 Esc", 6), "2500 \r, 0 rounds"},
+        {"a run cut in a key's time", cutAt("9300 Esc", 2), "2500 \r, 0 rounds"},
+        {"a run cut in a round", cutAt("# round 2", 12), "9300 \x1b, 1 rounds"},
+        {"a run cut in its end", cutAt("# end", 9), "9300 \x1b, 2 rounds"},
+        {"a run cut before its last line end", run.substr(0, run.size() - 1),
+         "9300 \x1b, 2 rounds"},
+        {"a key script", "clock 12:00:00\n100 n\n200 T", "200 T, 0 rounds"},
+        {"a key script cut to a name's first letter", "clock 12:00:00\n100 n\n200 E",
+         "200 E, 0 rounds"},
+    };
+    for (const Case& test : cases) EXPECT_EQ(readAs(test.text), test.readAs) << test.what;
+}
+
+// A replay stops at the run's end line, which one that verifies ends at; a run without one
+// gets a machine minute after its last key.
+TEST(RunFile, AReplayStopsAtTheRunsEndAndAClaimIsItsEndOrLastKey) {
+    const auto runOf = [](std::optional<RunEnd> end, std::int64_t lastKey) {
+        RunFile run;
+        run.keys.events = {{100, "n"}, {lastKey, "x"}};
+        run.end = end;
+        return run;
+    };
+    struct Case {
+        const char* what;
+        RunFile run;
+        std::int64_t stopMs, claimedMs;
+    };
+    const Case cases[] = {
+        {"a quit", runOf(RunEnd{RunEnding::Quit, 9300}, 9300), 9301, 9300},
+        {"a quit with a key hours after it", runOf(RunEnd{RunEnding::Quit, 9300}, 40'000'000), 9301,
+         40'000'000},
+        {"a closed window", runOf(RunEnd{RunEnding::Closed, 9300}, 9000), 9300, 9300},
+        {"cut short", runOf(std::nullopt, 9000), 69'000, 9000},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(replayStopMs(test.run), test.stopMs) << test.what;
+        EXPECT_EQ(claimedLengthMs(test.run), test.claimedMs) << test.what;
+    }
+}
+
 // Replaces the first `from` in a recorded run by `to`.
 std::string changed(const std::string& from, const std::string& to) {
     std::string text = recordedRun();
@@ -106,11 +177,11 @@ TEST(RunFile, EveryFaultOfARunHasItsOwnMessage) {
     const std::vector<BadRun> cases = {
         {"empty", "", "run.keys: the file is empty, not a run"},
         {"a plain key script", "clock 12:00:00\n100 n\n",
-         "run.keys:1: not a run: a run begins with '# skordavane run 1'"},
-        {"a newer format", changed("run 1\n", "run 2\n"),
-         "run.keys:1: the run is in format 2, newer than this program reads (format 1): it "
+         "run.keys:1: not a run: a run begins with '# skordavane run 2'"},
+        {"a newer format", changed("run 2\n", "run 3\n"),
+         "run.keys:1: the run is in format 3, newer than this program reads (format 2): it "
          "needs a newer skordavane"},
-        {"a format that is no number", changed("run 1\n", "run one\n"),
+        {"a format that is no number", changed("run 2\n", "run one\n"),
          "the run format's version is not a number"},
         {"other rules", changed(rules, "# rules 999\n"),
          "run.keys:3: the run was played under rules 999 (skordavane " + programVersion() +

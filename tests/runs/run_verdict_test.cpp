@@ -68,7 +68,7 @@ TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
          {kRounds, std::nullopt},
          kVerifyDiffers,
          R"({"verified":false,"difference":"the file says end 50000 quit, the replay still )"
-         R"(playing one machine minute after its last key"})"},
+         R"(playing at the run's end"})"},
         {"killed",
          fileOf({}, std::nullopt),
          {kRounds, std::nullopt},
@@ -87,6 +87,42 @@ TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
         lines.pop_back();
         EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), test.lastLine) << test.what;
         EXPECT_EQ(verdict.difference.empty(), test.exitCode != kVerifyDiffers) << test.what;
+    }
+}
+
+// Format 1 summarised every round of minigame 7 as left: such a file still proves a replay that
+// scores the round, and nothing else it says differently is let through.
+TEST(RunVerdict, AFormatOneFileMaySayLeftOnlyForAMinigameSevenRoundTheReplayScores) {
+    const RoundRecord scored{7, 3, 12.5f, true, 1000, 9000};
+    const RoundRecord left{7, 3, std::nullopt, false, 1000, 9000};
+    RoundRecord leftLater = left;
+    leftLater.endMs += 1;
+    RoundRecord otherScore = scored;
+    otherScore.score = 13.f;
+    const RoundRecord fourScored{4, 3, 12.5f, true, 1000, 9000};
+    const RoundRecord fourLeft{4, 3, std::nullopt, false, 1000, 9000};
+    struct Case {
+        const char* what;
+        int format;
+        RoundRecord file, replay;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"format 1: minigame 7 left, the replay scores it", 1, left, scored, kVerified},
+        {"format 1: minigame 7 left, and left in the replay", 1, left, left, kVerified},
+        {"format 1: minigame 7 with the replay's score", 1, scored, scored, kVerified},
+        {"format 1: minigame 7 left, at another time", 1, leftLater, scored, kVerifyDiffers},
+        {"format 1: minigame 7 with another score", 1, otherScore, scored, kVerifyDiffers},
+        {"format 1: minigame 7 with a score the replay leaves", 1, scored, left, kVerifyDiffers},
+        {"format 1: another minigame left", 1, fourLeft, fourScored, kVerifyDiffers},
+        {"format 2: minigame 7 left, the replay scores it", 2, left, scored, kVerifyDiffers},
+        {"format 2: minigame 7 with the replay's score", 2, scored, scored, kVerified},
+    };
+    const RunEnd quit{RunEnding::Quit, 10000};
+    for (const Case& test : cases) {
+        RunFile file = fileOf({test.file}, quit);
+        file.header.formatVersion = test.format;
+        EXPECT_EQ(verdictOn(file, {{test.replay}, quit}).exitCode, test.exitCode) << test.what;
     }
 }
 

@@ -37,6 +37,13 @@ std::string replaced(const std::string& from, const std::string& to) {
     return text.replace(at, from.size(), to);
 }
 
+// The tour's header, then the menu from 3 s on until the key `last`, and an end at 5 s.
+std::string menuUntil(const std::string& last) {
+    const std::string tour = recordedTour();
+    return tour.substr(0, tour.find("clock ")) + "clock 12:00:00\n100 n\n150 Enter\n3000 Enter\n" +
+           last + "# end 5000 quit\n";
+}
+
 struct VerifyCase {
     const char* what;
     std::string text;
@@ -59,9 +66,11 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
          "expected round 15"},
         {"killed in the middle", tour.substr(0, tour.find("\n70000 ")), 3,
          R"({"verified":false,"unfinished":true})"},
+        {"cut in the middle of a line", tour.substr(0, tour.find("\n70000 ") + 4), 3,
+         R"({"verified":false,"unfinished":true})"},
         {"another rules version", replaced(rules, "# rules 99\n"), 2,
          "the run was played under rules 99"},
-        {"a newer format", replaced("# skordavane run 1\n", "# skordavane run 7\n"), 2,
+        {"a newer format", replaced("# skordavane run 2\n", "# skordavane run 7\n"), 2,
          "the run is in format 7, newer than this program reads"},
         {"a plain key script", tour.substr(tour.find("clock ")), 2, "not a run"},
         {"a line beyond the limit", replaced("# sound on\n", "# sound on" + std::string(5000, ' ')),
@@ -70,6 +79,8 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
          "expected a time in milliseconds up to 100000000000"},
         {"scores the score file refuses", replaced("best-scores 0 ", "best-scores 4e38 "), 2,
          "best score 1 ('4e38') is not a score the score file takes"},
+        {"an end its replay does not reach, a key hours after it", menuUntil("10000000 x\n"), 1,
+         "the file says end 5000 quit, the replay still playing at the run's end"},
     };
     for (const auto& test : cases) {
         const std::string path = temporaryPath("run.keys");
@@ -78,6 +89,86 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
         EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
         const std::string where = test.exitCode == 2 ? run.errors : run.output;
         EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
+    }
+}
+
+// A run recorded in format 1: the baby of minigame 7 falls, round 1 ends at GAME-OVER with a
+// score of 0 that beats the best of -1 the run started from, round 2 is left with k. Format 1
+// summarised both as left.
+const std::string kFormat1Run = SKORDAVANE_SOURCE_DIR "/tests/data/format-1-baby-falls.keys";
+
+constexpr const char* kBabyRoundJson =
+    R"({"round":1,"minigame":7,"level":1,"score":0,"best":true,"start_ms":4205,"end_ms":12000})";
+
+TEST(Verify, AFormatOneRunStillProvesAndItsReplayScoresMinigameSeven) {
+    const ProgramResult run = runProgram("--verify " + quoted(kFormat1Run));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, std::string(kBabyRoundJson) + "\n" +
+                              R"({"round":2,"minigame":7,"level":1,"left":true,"best":false,)"
+                              R"("start_ms":12301,"end_ms":12600})"
+                              "\n"
+                              R"({"verified":true,"rounds":2,"machine_ms":13001})"
+                              "\n");
+}
+
+TEST(Verify, MinigameSevensRoundsCarryTheirScoreAndBestInFormatTwo) {
+    const std::string scores = temporaryPath("SPSav.dat");
+    writeFile(scores, "0,0,0,0,0,0,-1,0\r\n");
+    const std::string path = temporaryPath("baby.keys");
+    const auto recorded = runProgram("--headless --keys " + quoted(kFormat1Run) + " --score-file " +
+                                     quoted(scores) + " --record " + quoted(path));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+    const std::string run = readFile(path);
+    EXPECT_TRUE(run.starts_with("# skordavane run 2\n")) << run;
+    const std::string summary = run.substr(run.find("# round "));
+    EXPECT_EQ(summary,
+              "# round 1 minigame 7 level 1 score 0 best yes start 4205 end 12000\n"
+              "# round 2 minigame 7 level 1 left start 12301 end 12600\n"
+              "# end 13001 quit\n");
+    const ProgramResult verified = runProgram("--verify " + quoted(path));
+    EXPECT_EQ(verified.exitCode, 0) << verified.errors;
+    EXPECT_EQ(verified.output.substr(0, verified.output.find('\n')), kBabyRoundJson);
+}
+
+// --longest bounds what a run may claim, its end line or its last key; a run that claims more is
+// refused before any replay, which would print its rounds and verdict.
+TEST(Verify, ARunThatClaimsMoreThanTheLongestIsRefusedUnplayed) {
+    const std::string tour = recordedTour();
+    const std::string lateKey = replaced("\n136500 Esc\n", "\n136500 Esc\n10000000 x\n");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string longest;
+        int exitCode;
+        std::string says;  // on standard error, or else in standard output's last line
+    };
+    const std::vector<Case> cases = {
+        {"the tour, as long as it may be", tour, " --longest 136500", 0, R"("verified":true)"},
+        {"the tour, a millisecond too long", tour, " --longest 136499", 2,
+         "its end line or its last key reaches machine millisecond 136500, past --longest "
+         "136499: the run is not replayed"},
+        {"a key after the end, past the longest", lateKey, " --longest 9999999", 2,
+         "reaches machine millisecond 10000000, past --longest 9999999"},
+        {"a key after the end, within the longest", lateKey, " --longest 10000000", 0,
+         R"("verified":true)"},
+        {"a key after the end, without a longest", lateKey, "", 0, R"("verified":true)"},
+        {"one key at the latest time, past the longest", menuUntil("100000000000 x\n"),
+         " --longest 21600000", 2, "reaches machine millisecond 100000000000"},
+        {"a run cut short within the longest", tour.substr(0, tour.find("\n70000 ") + 1),
+         " --longest 70000", 3, R"({"verified":false,"unfinished":true})"},
+        {"a longest that is no time", tour, " --longest soon", 2,
+         "--longest: expected whole milliseconds"},
+    };
+    for (const auto& test : cases) {
+        const std::string path = temporaryPath("run.keys");
+        writeFile(path, test.text);
+        const ProgramResult run = runProgram("--verify " + quoted(path) + test.longest);
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
+        const std::string where = test.exitCode == 2 ? run.errors : run.output;
+        EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
+        if (test.exitCode == 2) {
+            EXPECT_EQ(run.output, "") << test.what << ": replayed";
+        }
     }
 }
 

@@ -3,7 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <thread>
 
 namespace board {
 namespace {
@@ -43,13 +50,35 @@ TEST(ChildProcess, SeesOnlyTheEnvironmentItIsGivenAndNoOpenFiles) {
     EXPECT_EQ(result.out, "ONLY=this\n4\n");
 }
 
+// Whether the process `pid` is gone within five seconds: reaped here once it is an orphan, or
+// by the child's shell, which may wait for it in the moment before its own kill lands. When it
+// still runs, its group is stopped.
+bool goneSoon(pid_t pid) {
+    int status = 0;
+    for (int tries = 0; tries < 500; ++tries) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(-getpgid(pid), SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
 TEST(ChildProcess, IsKilledWithWhatItStartedWhenTheWallTimeRunsOut) {
+    // What the child started outlives it, an orphan, unless its whole group is killed: the test
+    // takes orphans in, to see how the one the child left ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     ChildLimits limits;
     limits.wall = 300ms;
     auto start = std::chrono::steady_clock::now();
-    ChildResult result = shell("sleep 30 & sleep 30", limits);
+    ChildResult result = shell("sleep 30 & echo $!; sleep 30", limits);
     EXPECT_EQ(result.end, ChildResult::End::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const pid_t started = static_cast<pid_t>(std::stol(result.out));
+    const bool gone = goneSoon(started);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(gone) << "the process the child started still ran";
 }
 
 TEST(ChildProcess, IsStoppedByItsProcessorLimit) {

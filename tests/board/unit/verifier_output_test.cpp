@@ -53,6 +53,12 @@ TEST(VerifierOutput, EachExitCodeHasItsVerdict) {
          Verdict::Kind::OtherRules, nullptr},
         {2, "", "run.keys: the rules version is not a number: 'x'\n", Verdict::Kind::Refused,
          nullptr},
+        {2, "",
+         "run.keys: its end line or its last key reaches machine millisecond 21600001, past "
+         "--longest 21600000: the run is not replayed\n",
+         Verdict::Kind::TooLong,
+         "the run is longer than the board takes: run.keys: its end line or its last key reaches "
+         "machine millisecond 21600001, past --longest 21600000: the run is not replayed"},
         {2, "", "line 3: a malformed header\n", Verdict::Kind::Refused,
          "the run cannot be read: line 3: a malformed header"},
         {3, "{\"verified\":false,\"unfinished\":true}\n", "", Verdict::Kind::Refused,
