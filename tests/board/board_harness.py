@@ -78,12 +78,15 @@ class Board:
         self.process.kill()
         self.process.wait()
 
-    def connection(self, timeout=60):
-        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+    def connection(self, timeout=60, source=None):
+        """A connection from the loopback address `source` (127.0.0.1 unless given), so that a
+        test can play several clients."""
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
+                                          source_address=(source, 0) if source else None)
 
-    def request(self, method, path, body=None, headers=None, timeout=60):
+    def request(self, method, path, body=None, headers=None, timeout=60, source=None):
         """(status, decoded JSON or text, headers) of one request on a connection of its own."""
-        connection = self.connection(timeout)
+        connection = self.connection(timeout, source)
         try:
             data = body.encode() if isinstance(body, str) else body
             connection.request(method, path, body=data, headers=headers or {})
@@ -95,9 +98,17 @@ class Board:
         finally:
             connection.close()
 
-    def submit(self, name, run, timeout=120):
+    def submit(self, name, run, timeout=120, source=None):
         return self.request("POST", "/api/runs", json.dumps({"name": name, "run": run}),
-                            {"Content-Type": "application/json"}, timeout)
+                            {"Content-Type": "application/json"}, timeout, source)
+
+    def peak_memory_mb(self):
+        """The most memory the board has held at once (VmHWM), in MB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        raise RuntimeError("no VmHWM in the board's /proc status")
 
     def boards(self):
         """Every board of the eight minigames and three levels, as the API shows them."""
