@@ -53,9 +53,9 @@ def read_answer(connection):
             body += chunk
     except (ConnectionResetError, socket.timeout):
         return None, "", {}
-    text = body.decode(errors="replace")
+    text = body[:length].decode(errors="replace")
     if headers.get("Content-Type", "").startswith("application/json"):
-        text = json.loads(text).get("error", text)
+        text = json.loads(text).get("error", text) if text.startswith("{") else text
     return int(lines[0].split()[1]), text, headers
 
 
@@ -152,7 +152,7 @@ def long_header_line(board, bound):
 
 def many_header_lines(board, bound):
     with connect(board) as connection:
-        lines = (f"X-Line-{i}: {'a' * 8180}\r\n".encode() for i in range(1 << 30))
+        lines = (f"X-Line-{i:07}: {'a' * 8000}\r\n".encode() for i in range(1 << 30))
         status, message, _ = send_until_answered(
             connection, f"GET {READ} HTTP/1.1\r\nHost: board\r\n".encode(), lines, 200 << 20)
     if status != 431 or "more than 100 lines" not in message:
@@ -164,7 +164,12 @@ def many_connections(board, slow, within):
     """200 connections from one address that send a byte a second (slow) or nothing; returns
     their answers (None: closed without one), waiting at most `within` seconds."""
     request = f"GET {READ} HTTP/1.1\r\nHost: board\r\n\r\n".encode()
-    open_ones = {connect(board, timeout=5): 0 for _ in range(200)}
+    open_ones, unconnected = {}, 0
+    for _ in range(200):
+        try:
+            open_ones[connect(board, timeout=5)] = 0
+        except OSError:
+            unconnected += 1
     answers = []
     deadline = time.monotonic() + within
     while open_ones and time.monotonic() < deadline:
@@ -182,7 +187,7 @@ def many_connections(board, slow, within):
         time.sleep(1 if slow else 0.1)
     for connection in open_ones:
         connection.close()
-    failures = []
+    failures = [f"{unconnected} of 200 connections were never accepted"] if unconnected else []
     if open_ones:
         failures.append(f"{len(open_ones)} of 200 connections still open after {within} s")
     return answers, failures
@@ -230,7 +235,11 @@ def long_runs(board, bound):
     if any(not retry or took > bound for _, retry, took in answers):
         failures.append(f"a 503 without Retry-After or not at once: {answers}")
     started = time.monotonic()
-    status, _, headers = board.submit("Honest", "fake-round 1 1 3\n", timeout=30, source=READER)
+    try:
+        status, _, headers = board.submit("Honest", "fake-round 1 1 3\n", timeout=bound + 5,
+                                          source=READER)
+    except OSError as error:
+        status, headers = error, {}
     if status != 503 or "Retry-After" not in headers or time.monotonic() - started > bound:
         failures.append(f"an honest run meanwhile: {status} after "
                         f"{time.monotonic() - started:.1f} s, expected 503 at once")
