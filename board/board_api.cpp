@@ -191,6 +191,7 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     if (!name.name) return answerError(response, 400, name.problem);
 
     if (!waiting_.try_acquire()) return answerBusy(response);
+    // Its place among the runs waiting for a verdict is left however the answer is made.
     struct Leave {
         std::counting_semaphore<>& waiting;
         ~Leave() { waiting.release(); }

@@ -61,6 +61,7 @@ int BoardServer::bindTo(const std::string& host, int port) {
 }
 
 bool BoardServer::process_and_close_socket(socket_t socket) {
+    // The library's read time-out is the longest silence, reading a request or writing.
     RequestBounds bounds = bounds_;
     bounds.silence = std::chrono::duration_cast<milliseconds>(
         std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_));

@@ -58,8 +58,8 @@ int serve(const board::BoardOptions& options) {
     server.new_task_queue = [&] {
         return new board::ConnectionPool(options.connections, options.connections);
     };
+    // Also how long an answer may wait for the client to take more of it.
     server.set_read_timeout(options.readTimeoutSeconds, 0);
-    server.set_write_timeout(options.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(options.readTimeoutSeconds);
     // A quarter of the serving threads, at least one, are kept from submissions for reads.
     std::size_t keptForReads = std::max<std::size_t>(1, options.connections / 4);
