@@ -104,21 +104,23 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
 // Reads what the client has sent, waiting for it at most the silence allowed and never past
 // the request's deadline.
 bool RequestStream::fill() {
-    milliseconds left = until(requestDeadline_);
-    bool arrived =
-        left > milliseconds(0) && ready(socket_, POLLIN, std::min(left, bounds_.silence));
-    if (!arrived) {
-        if (until(requestDeadline_) <= milliseconds(0)) breach_ = Breach::TooSlow;
-        return false;
+    for (;;) {
+        milliseconds left = until(requestDeadline_);
+        if (left <= milliseconds(0)) {
+            breach_ = Breach::TooSlow;
+            return false;
+        }
+        if (!ready(socket_, POLLIN, std::min(left, bounds_.silence))) {
+            if (until(requestDeadline_) <= milliseconds(0)) breach_ = Breach::TooSlow;
+            return false;
+        }
+        ssize_t got = recv(socket_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (got <= 0) return false;
+        bufferStart_ = 0;
+        bufferEnd_ = static_cast<std::size_t>(got);
+        return true;
     }
-    ssize_t got;
-    do {
-        got = recv(socket_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) return false;
-    bufferStart_ = 0;
-    bufferEnd_ = static_cast<std::size_t>(got);
-    return true;
 }
 
 // Counts bytes handed to the library against the bounds: the head line by line until its
