@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "board/client_address.h"
 #include "board/player_name.h"
 #include "board/run_id.h"
 #include "board/submission_body.h"
@@ -65,14 +66,44 @@ std::optional<int> numberParameter(const httplib::Request& request, const char* 
     return value;
 }
 
+// The body as it comes, whatever its transfer encoding, read no further than kLargestBody;
+// nothing when it is larger or broke off (the response then has the status to answer).
+std::optional<std::string> readBody(const httplib::Request& request,
+                                    const httplib::ContentReader& content,
+                                    httplib::Response& response) {
+    if (request.get_header_value<std::uint64_t>("Content-Length") > BoardApi::kLargestBody) {
+        response.status = 413;
+        return std::nullopt;
+    }
+    std::string body;
+    bool larger = false;
+    bool whole = content([&](const char* data, std::size_t length) {
+        larger = body.size() + length > BoardApi::kLargestBody;
+        if (!larger) body.append(data, length);
+        return !larger;
+    });
+    if (whole) return body;
+    response.status = larger ? 413 : 400;
+    return std::nullopt;
+}
+
+void answerBusy(httplib::Response& response) {
+    response.set_header("Retry-After", "5");
+    answerError(response, 503, "the board is busy verifying runs; try again soon");
+}
+
 }  // namespace
 
 void answerError(httplib::Response& response, int status, const std::string& message) {
     answerJson(response, status, {{"error", message}});
 }
 
-BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate)
-    : store_(store), queue_(queue), rate_(rate) {}
+BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate,
+                   std::size_t waitingAtOnce)
+    : store_(store),
+      queue_(queue),
+      rate_(rate),
+      waiting_(static_cast<std::ptrdiff_t>(waitingAtOnce)) {}
 
 void BoardApi::install(httplib::Server& server) {
     server.set_payload_max_length(kLargestBody);
@@ -118,9 +149,10 @@ void BoardApi::install(httplib::Server& server) {
                 answerError(response, 500, "the board failed");
             }
         });
-    server.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response,
+                                    const httplib::ContentReader& content) {
         allowOtherOrigins(response);
-        submit(request, response);
+        submit(request, response, content);
     });
     server.Options("/api/runs", [](const httplib::Request&, httplib::Response& response) {
         allowOtherOrigins(response);
@@ -141,21 +173,30 @@ void BoardApi::install(httplib::Server& server) {
                [this](const httplib::Request&, httplib::Response& response) { health(response); });
 }
 
-void BoardApi::submit(const httplib::Request& request, httplib::Response& response) {
-    if (!rate_.allow(request.remote_addr)) {
-        response.set_header("Retry-After", "60");
-        return answerError(response, 429, "too many runs from this address; wait a minute");
+void BoardApi::submit(const httplib::Request& request, httplib::Response& response,
+                      const httplib::ContentReader& content) {
+    // Read first, so that a refusal comes once the client has sent all it meant to.
+    std::optional<std::string> text = readBody(request, content, response);
+    if (!text) return;
+    if (!rate_.allow(clientOf(request.remote_addr))) {
+        std::string wait = std::to_string(rate_.wait().count());
+        response.set_header("Retry-After", wait);
+        return answerError(response, 429,
+                           "too many runs from this address; try again in " + wait + " seconds");
     }
-    BodyCheck body = readSubmissionBody(request.body);
+    BodyCheck body = readSubmissionBody(*text);
     if (!body.body) return answerError(response, 400, body.problem);
     NameCheck name = checkPlayerName(body.body->name);
     if (!name.name) return answerError(response, 400, name.problem);
 
+    if (!waiting_.try_acquire()) return answerBusy(response);
+    // Its place among the runs waiting for a verdict is left however the answer is made.
+    struct Leave {
+        std::counting_semaphore<>& waiting;
+        ~Leave() { waiting.release(); }
+    } leave{waiting_};
     auto pending = queue_.submit(body.body->run);
-    if (!pending) {
-        response.set_header("Retry-After", "5");
-        return answerError(response, 503, "the board is busy verifying runs; try again soon");
-    }
+    if (!pending) return answerBusy(response);
     Verdict verdict = pending->get();
     switch (verdict.kind) {
         case Verdict::Kind::Verified:

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <optional>
+#include <semaphore>
 #include <string>
 
 #include "board/board_store.h"
@@ -17,11 +19,14 @@ class BoardApi {
   public:
     static constexpr std::size_t kLargestBody = 4u << 20;
 
-    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate);
+    // At most `waitingAtOnce` submissions wait for their verdict, each holding a serving thread:
+    // fewer than the threads, so that reads are always answered.
+    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, std::size_t waitingAtOnce);
     void install(httplib::Server& server);
 
   private:
-    void submit(const httplib::Request& request, httplib::Response& response);
+    void submit(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& content);
     void showBoard(const httplib::Request& request, httplib::Response& response);
     void showRun(const httplib::Request& request, httplib::Response& response);
     void health(httplib::Response& response);
@@ -29,6 +34,7 @@ class BoardApi {
     BoardStore& store_;
     VerifyQueue& queue_;
     RateLimit& rate_;
+    std::counting_semaphore<> waiting_;
 };
 
 // The JSON answer {"error": message} with its status.

@@ -17,9 +17,11 @@ struct BoardOptions {
     std::size_t workers = 0;  // 0: one for each core
     std::size_t queueLength = 64;
     std::size_t connections = 64;
+    std::size_t connectionsPerClient = 8;  // 0: no cap
     int verifySeconds = 60;
     std::size_t verifyMemoryMb = 512;
     int readTimeoutSeconds = 5;
+    int requestTimeoutSeconds = 30;
     int longestRunHours = 6;
 };
 

@@ -1,6 +1,7 @@
 // skordavane-board: a board of best scores that proves every entry by replaying its run.
 #include <signal.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "board/board_api.h"
 #include "board/board_options.h"
 #include "board/board_page.h"
+#include "board/board_server.h"
 #include "board/board_store.h"
 #include "board/connection_pool.h"
 #include "board/postgres_connection.h"
@@ -49,21 +51,25 @@ int serve(const board::BoardOptions& options) {
                              options.workers, options.queueLength);
     board::RateLimit rate(options.ratePerMinute);
 
-    httplib::Server server;
+    board::RequestBounds bounds;
+    bounds.bodyBytes = board::BoardApi::kLargestBody;
+    bounds.whole = std::chrono::seconds(options.requestTimeoutSeconds);
+    board::BoardServer server(bounds, options.connectionsPerClient);
     server.new_task_queue = [&] {
         return new board::ConnectionPool(options.connections, options.connections);
     };
+    // Also how long an answer may wait for the client to take more of it.
     server.set_read_timeout(options.readTimeoutSeconds, 0);
-    server.set_write_timeout(options.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(options.readTimeoutSeconds);
-    board::BoardApi api(store, queue, rate);
+    // A quarter of the serving threads, at least one, are kept from submissions for reads.
+    std::size_t keptForReads = std::max<std::size_t>(1, options.connections / 4);
+    std::size_t waitingAtOnce = std::max<std::size_t>(1, options.connections - keptForReads);
+    board::BoardApi api(store, queue, rate, waitingAtOnce);
     api.install(server);
     board::installBoardPage(server, options.gameUrl);
 
-    int port = options.port;
-    bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
-                           : server.bind_to_port(options.host, port);
-    if (!bound) {
+    int port = server.bindTo(options.host, options.port);
+    if (port == 0) {
         std::cerr << "skordavane-board: cannot listen on " << options.host << ':' << options.port
                   << '\n';
         return 1;

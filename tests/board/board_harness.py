@@ -15,6 +15,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 POSTGRES_BIN = pathlib.Path("/usr/lib/postgresql")
@@ -43,6 +44,21 @@ def scratch_folder(name):
     folder = tempfile.mkdtemp(prefix=f"board-{name}-")
     on_exit(lambda: shutil.rmtree(folder, ignore_errors=True))
     return pathlib.Path(folder)
+
+
+_client_addresses, _client_addresses_lock = {}, threading.Lock()
+
+
+def client_address():
+    """The loopback address the calling thread sends from: 127.0.0.1 for the test's main thread,
+    one of 127.2.0.0/16 of its own for each other, so that a test's threads are the several
+    clients they stand for (the board caps the connections of one address)."""
+    thread = threading.current_thread()
+    if thread is threading.main_thread():
+        return "127.0.0.1"
+    with _client_addresses_lock:
+        number = _client_addresses.setdefault(thread.ident, len(_client_addresses))
+    return f"127.2.{number // 250}.{number % 250 + 1}"
 
 
 def free_port():
@@ -78,12 +94,15 @@ class Board:
         self.process.kill()
         self.process.wait()
 
-    def connection(self, timeout=60):
-        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+    def connection(self, timeout=60, source=None):
+        """A connection from the loopback address `source`, by default the calling thread's
+        (see client_address)."""
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
+                                          source_address=(source or client_address(), 0))
 
-    def request(self, method, path, body=None, headers=None, timeout=60):
+    def request(self, method, path, body=None, headers=None, timeout=60, source=None):
         """(status, decoded JSON or text, headers) of one request on a connection of its own."""
-        connection = self.connection(timeout)
+        connection = self.connection(timeout, source)
         try:
             data = body.encode() if isinstance(body, str) else body
             connection.request(method, path, body=data, headers=headers or {})
@@ -95,9 +114,17 @@ class Board:
         finally:
             connection.close()
 
-    def submit(self, name, run, timeout=120):
+    def submit(self, name, run, timeout=120, source=None):
         return self.request("POST", "/api/runs", json.dumps({"name": name, "run": run}),
-                            {"Content-Type": "application/json"}, timeout)
+                            {"Content-Type": "application/json"}, timeout, source)
+
+    def peak_memory_mb(self):
+        """The most memory the board has held at once (VmHWM), in MB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        raise RuntimeError("no VmHWM in the board's /proc status")
 
     def boards(self):
         """Every board of the eight minigames and three levels, as the API shows them."""
