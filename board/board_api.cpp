@@ -66,6 +66,11 @@ std::optional<int> numberParameter(const httplib::Request& request, const char* 
     return value;
 }
 
+void refuseStoring(httplib::Response& response) {
+    response.set_header("Retry-After", "5");
+    answerError(response, 503, "the board cannot store runs now; try again soon");
+}
+
 }  // namespace
 
 void answerError(httplib::Response& response, int status, const std::string& message) {
@@ -151,6 +156,8 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     if (!body.body) return answerError(response, 400, body.problem);
     NameCheck name = checkPlayerName(body.body->name);
     if (!name.name) return answerError(response, 400, name.problem);
+    // A run that could not be stored is not verified for nothing.
+    if (store_.whyNotStoring()) return refuseStoring(response);
 
     auto pending = queue_.submit(body.body->run);
     if (!pending) {
@@ -173,18 +180,28 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
 
     Submission submission{runIdOf(body.body->run),   *name.name,     nowUs(), verdict.machineMs,
                           std::move(body.body->run), verdict.entries};
-    Stored stored = store_.store(submission);
+    Stored stored = Stored::New;
+    std::vector<Placing> placings;
+    try {
+        stored = store_.store(submission);
+        if (stored != Stored::TakenByAnotherName) placings = store_.placesOf(submission);
+    } catch (const DatabaseUnavailable& e) {
+        std::cerr << "skordavane-board: " << e.what() << '\n';
+        return refuseStoring(response);
+    }
     if (stored == Stored::TakenByAnotherName) {
         return answerError(response, 409, "this run is on the board already, under another name");
     }
     nlohmann::json entries = nlohmann::json::array();
-    for (const Entry& entry : submission.entries) {
+    for (std::size_t i = 0; i < submission.entries.size(); ++i) {
+        const Entry& entry = submission.entries[i];
         entries.push_back({{"round", entry.round},
                            {"minigame", entry.minigame},
                            {"level", entry.level},
                            {"score", scoreJson(entry.score)},
                            {"best", entry.best},
-                           {"rank", store_.rankOf(submission.name, entry, submission.receivedUs)}});
+                           {"rank", placings[i].rank},
+                           {"shown", placings[i].shown}});
     }
     answerJson(response, stored == Stored::New ? 201 : 200,
                {{"run", submission.runId}, {"name", submission.name}, {"entries", entries}});
@@ -219,12 +236,12 @@ void BoardApi::showRun(const httplib::Request& request, httplib::Response& respo
 }
 
 void BoardApi::health(httplib::Response& response) {
-    try {
-        store_.ping();
-        answerJson(response, 200, {{"ok", true}});
-    } catch (const DatabaseUnavailable&) {
-        answerJson(response, 503, {{"ok", false}, {"error", "the board's database is away"}});
+    if (auto problem = store_.health()) {
+        return answerJson(
+            response, 503,
+            {{"ok", false}, {"error", "the board cannot store runs now: " + *problem}});
     }
+    answerJson(response, 200, {{"ok", true}});
 }
 
 }  // namespace board

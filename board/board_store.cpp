@@ -1,7 +1,9 @@
 #include "board/board_store.h"
 
 #include <charconv>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace board {
 
@@ -21,11 +23,25 @@ const std::vector<std::vector<std::string>> kMigrations = {
     },
 };
 
-// Every name's best entry on one board, with the order boards are ranked in.
-const std::string kBestPerName =
+// Every name's best entry on one board, each with its place there ($1 the minigame, $2 the
+// level): ranked by score, then by the time the board received it.
+const std::string kPlacedPerName =
     "WITH ranked AS (SELECT name, score, received_us, run_id, round, ROW_NUMBER() OVER "
     "(PARTITION BY name ORDER BY score DESC, received_us, run_id, round) AS place FROM entries "
-    "WHERE minigame = $1 AND level = $2), best AS (SELECT * FROM ranked WHERE place = 1) ";
+    "WHERE minigame = $1 AND level = $2), best AS (SELECT * FROM ranked WHERE place = 1), placed "
+    "AS (SELECT name, score, received_us, run_id, round, ROW_NUMBER() OVER (ORDER BY score DESC, "
+    "received_us, run_id, round) AS board_place FROM best) ";
+
+// A migration may wait for another board's, on a database that several share.
+constexpr std::chrono::seconds kMigrationTime{60};
+
+// Why the board cannot store runs, for anyone to read: fixed words, never the database's own.
+std::string reasonFor(const DatabaseUnavailable& failure) {
+    if (auto* write = dynamic_cast<const DatabaseCannotWrite*>(&failure)) {
+        return "its last write failed (" + write->cause + ")";
+    }
+    return "its database is out of reach";
+}
 
 template <typename Number>
 Number numberFrom(const std::string& text) {
@@ -39,13 +55,33 @@ Number numberFrom(const std::string& text) {
 
 }  // namespace
 
-// A connection borrowed from the pool; one that failed is dropped instead of returned.
+// A connection borrowed from the pool until a deadline; one that failed is dropped instead of
+// returned, and a failure to reach the database or to write is told to the store's health.
 class BoardStore::Lease {
+    // Runs `step`; a connection that failed is not used again.
+    template <typename Step>
+    auto guarded(Step step) {
+        try {
+            return step();
+        } catch (const DatabaseUnavailable& failure) {
+            healthy_ = false;
+            store_.writes_.failed(reasonFor(failure));
+            throw;
+        } catch (...) {
+            healthy_ = false;
+            throw;
+        }
+    }
+
   public:
-    explicit Lease(BoardStore& store) : store_(store) {
+    Lease(BoardStore& store, std::chrono::milliseconds within) : store_(store) {
+        auto deadline = SqlConnection::Clock::now() + within;
         {
             std::unique_lock lock(store_.mutex_);
-            store_.returned_.wait(lock, [&] { return store_.leased_ < store_.maxConnections_; });
+            if (!store_.returned_.wait_until(
+                    lock, deadline, [&] { return store_.leased_ < store_.maxConnections_; })) {
+                throw DatabaseUnavailable("no connection to the database came free in time");
+            }
             ++store_.leased_;
             if (!store_.idle_.empty()) {
                 connection_ = std::move(store_.idle_.back());
@@ -54,44 +90,39 @@ class BoardStore::Lease {
         }
         if (!connection_) {
             try {
-                connection_ = store_.connect_();
+                connection_ = guarded([&] { return store_.connect_(); });
             } catch (...) {
                 giveBack();
                 throw;
             }
         }
+        connection_->setDeadline(deadline);
     }
     ~Lease() { giveBack(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    SqlConnection& operator*() { return *connection_; }
-    SqlConnection* operator->() { return connection_.get(); }
-
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
     template <typename Work>
     auto inTransaction(Work work) {
-        try {
-            connection_->beginWriting();
-            auto result = work(*connection_);
-            connection_->commit();
-            return result;
-        } catch (...) {
-            connection_->rollback();
-            healthy_ = false;
-            throw;
-        }
+        return guarded([&] {
+            try {
+                connection_->beginWriting();
+                auto result = work(*connection_);
+                connection_->commit();
+                store_.writes_.wrote();
+                return result;
+            } catch (...) {
+                connection_->rollback();
+                throw;
+            }
+        });
     }
 
-    // Runs `work`; a connection that failed is not used again.
+    // Runs `work` on the connection.
     template <typename Work>
     auto use(Work work) {
-        try {
-            return work(*connection_);
-        } catch (...) {
-            healthy_ = false;
-            throw;
-        }
+        return guarded([&] { return work(*connection_); });
     }
 
   private:
@@ -109,9 +140,10 @@ class BoardStore::Lease {
     bool healthy_ = true;
 };
 
-BoardStore::BoardStore(ConnectionFactory connect, std::size_t maxConnections)
-    : connect_(std::move(connect)), maxConnections_(maxConnections) {
-    Lease lease(*this);
+BoardStore::BoardStore(ConnectionFactory connect, std::size_t maxConnections,
+                       std::chrono::milliseconds answerTime)
+    : connect_(std::move(connect)), maxConnections_(maxConnections), answerTime_(answerTime) {
+    Lease lease(*this, kMigrationTime);
     lease.inTransaction([&](SqlConnection& connection) {
         migrate(connection);
         return 0;
@@ -141,60 +173,79 @@ void BoardStore::migrate(SqlConnection& connection) {
 }
 
 Stored BoardStore::store(const Submission& s) {
-    Lease lease(*this);
-    return lease.inTransaction([&](SqlConnection& connection) {
-        auto inserted = connection.query(
-            "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, $3, "
-            "$4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
-            {s.runId, s.name, s.receivedUs, s.machineMs, s.runText});
-        if (inserted.empty()) {
-            auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
-            return !owner.empty() && owner[0][0] == s.name ? Stored::AlreadyThere
-                                                           : Stored::TakenByAnotherName;
-        }
-        for (const Entry& e : s.entries) {
-            connection.query(
-                "INSERT INTO entries (run_id, round, minigame, level, score, best, name, "
-                "received_us) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-                {s.runId, std::int64_t{e.round}, std::int64_t{e.minigame}, std::int64_t{e.level},
-                 e.score, std::int64_t{e.best ? 1 : 0}, s.name, s.receivedUs});
-        }
-        return Stored::New;
-    });
+    try {
+        Lease lease(*this, answerTime_);
+        return lease.inTransaction([&](SqlConnection& connection) {
+            auto inserted = connection.query(
+                "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, "
+                "$3, $4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
+                {s.runId, s.name, s.receivedUs, s.machineMs, s.runText});
+            if (inserted.empty()) {
+                auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
+                return !owner.empty() && owner[0][0] == s.name ? Stored::AlreadyThere
+                                                               : Stored::TakenByAnotherName;
+            }
+            for (const Entry& e : s.entries) {
+                connection.query(
+                    "INSERT INTO entries (run_id, round, minigame, level, score, best, name, "
+                    "received_us) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                    {s.runId, std::int64_t{e.round}, std::int64_t{e.minigame},
+                     std::int64_t{e.level}, e.score, std::int64_t{e.best ? 1 : 0}, s.name,
+                     s.receivedUs});
+            }
+            return Stored::New;
+        });
+    } catch (const DatabaseUnavailable&) {
+        std::lock_guard lock(mutex_);
+        unstored_ = s;
+        throw;
+    }
 }
 
-int BoardStore::rankOf(const std::string& name, const Entry& entry, std::int64_t receivedUs) {
-    Lease lease(*this);
+std::vector<Placing> BoardStore::placesOf(const Submission& s) {
+    Lease lease(*this, answerTime_);
     return lease.use([&](SqlConnection& connection) {
-        auto rows = connection.query(
-            kBestPerName +
-                "SELECT COUNT(*) FROM best WHERE name <> $3 AND (score > $4 OR (score = $4 AND "
-                "received_us < $5))",
-            {std::int64_t{entry.minigame}, std::int64_t{entry.level}, name, entry.score,
-             receivedUs});
-        return 1 + numberFrom<int>(rows.at(0).at(0));
+        // The name's best on each board the run played: its place, its run and its round.
+        std::map<std::pair<int, int>, SqlRow> bestOfName;
+        std::vector<Placing> placings;
+        for (const Entry& e : s.entries) {
+            auto [best, fresh] = bestOfName.try_emplace({e.minigame, e.level});
+            if (fresh) {
+                auto rows = connection.query(
+                    kPlacedPerName +
+                        "SELECT board_place, run_id, round FROM placed WHERE name = $3",
+                    {std::int64_t{e.minigame}, std::int64_t{e.level}, s.name});
+                if (rows.empty())
+                    throw std::runtime_error("database: a stored entry is on no board");
+                best->second = rows[0];
+            }
+            const SqlRow& row = best->second;
+            placings.push_back({numberFrom<int>(row.at(0)),
+                                row.at(1) == s.runId && numberFrom<int>(row.at(2)) == e.round});
+        }
+        return placings;
     });
 }
 
 std::vector<RankedEntry> BoardStore::board(int minigame, int level, int limit) {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
-        return connection.query(kBestPerName +
-                                    "SELECT name, score, received_us, run_id, round FROM best "
-                                    "ORDER BY score DESC, received_us, run_id, round LIMIT $3",
+        return connection.query(kPlacedPerName +
+                                    "SELECT board_place, name, score, received_us, run_id, round "
+                                    "FROM placed ORDER BY board_place LIMIT $3",
                                 {std::int64_t{minigame}, std::int64_t{level}, std::int64_t{limit}});
     });
     std::vector<RankedEntry> entries;
     for (const SqlRow& row : rows) {
-        entries.push_back({static_cast<int>(entries.size()) + 1, row.at(0),
-                           numberFrom<double>(row.at(1)), numberFrom<std::int64_t>(row.at(2)),
-                           row.at(3), numberFrom<int>(row.at(4))});
+        entries.push_back({numberFrom<int>(row.at(0)), row.at(1), numberFrom<double>(row.at(2)),
+                           numberFrom<std::int64_t>(row.at(3)), row.at(4),
+                           numberFrom<int>(row.at(5))});
     }
     return entries;
 }
 
 std::optional<std::string> BoardStore::runText(const std::string& runId) {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
         return connection.query("SELECT run_text FROM runs WHERE id = $1", {runId});
     });
@@ -203,16 +254,48 @@ std::optional<std::string> BoardStore::runText(const std::string& runId) {
 }
 
 std::int64_t BoardStore::entryCount() {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
         return connection.query("SELECT COUNT(*) FROM entries");
     });
     return numberFrom<std::int64_t>(rows.at(0).at(0));
 }
 
-void BoardStore::ping() {
-    Lease lease(*this);
-    lease.use([&](SqlConnection& connection) { return connection.query("SELECT 1"); });
+std::optional<std::string> BoardStore::whyNotStoring() {
+    return writes_.check([&] {
+        std::optional<Submission> unstored;
+        {
+            std::lock_guard lock(mutex_);
+            unstored.swap(unstored_);
+        }
+        try {
+            // The very write that failed, if it was a run's; else a row written and taken back
+            // (a database may skip writing a row that does not change).
+            if (unstored) {
+                store(*unstored);
+                return;
+            }
+            Lease lease(*this, answerTime_);
+            lease.inTransaction([](SqlConnection& connection) {
+                connection.query("INSERT INTO board_schema (version) VALUES (0)");
+                connection.query("DELETE FROM board_schema WHERE version = 0");
+                return 0;
+            });
+        } catch (const DatabaseUnavailable&) {
+            // The lease told the health why, and a run that failed again is kept again.
+        }
+    });
+}
+
+std::optional<std::string> BoardStore::health() {
+    if (auto why = whyNotStoring()) return why;
+    try {
+        Lease lease(*this, answerTime_);
+        lease.use([](SqlConnection& connection) { return connection.query("SELECT 1"); });
+        return std::nullopt;
+    } catch (const DatabaseUnavailable& failure) {
+        return reasonFor(failure);
+    }
 }
 
 }  // namespace board

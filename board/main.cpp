@@ -92,13 +92,15 @@ int main(int argc, char** argv) {
     auto parsed = board::parseBoardOptions(argc, argv);
     if (auto* code = std::get_if<int>(&parsed)) return *code;
     // Every thread started from here on leaves these signals to the one that waits for them;
-    // a client that goes away mid-answer is no reason to end.
+    // a client that goes away mid-answer is no reason to end, nor a database file that may not
+    // grow (its write fails and the board says it cannot store runs).
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     try {
         return serve(std::get<board::BoardOptions>(parsed));
     } catch (const std::exception& e) {
