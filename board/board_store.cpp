@@ -1,5 +1,6 @@
 #include "board/board_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <stdexcept>
@@ -23,14 +24,26 @@ const std::vector<std::vector<std::string>> kMigrations = {
     },
 };
 
-// Every name's best entry on one board, each with its place there ($1 the minigame, $2 the
-// level): ranked by score, then by the time the board received it.
-const std::string kPlacedPerName =
+// Every name's best entry on one board ($1 the minigame, $2 the level), and the order boards are
+// ranked in: by score, then by the time the board received it.
+const std::string kBestPerName =
     "WITH ranked AS (SELECT name, score, received_us, run_id, round, ROW_NUMBER() OVER "
     "(PARTITION BY name ORDER BY score DESC, received_us, run_id, round) AS place FROM entries "
-    "WHERE minigame = $1 AND level = $2), best AS (SELECT * FROM ranked WHERE place = 1), placed "
-    "AS (SELECT name, score, received_us, run_id, round, ROW_NUMBER() OVER (ORDER BY score DESC, "
-    "received_us, run_id, round) AS board_place FROM best) ";
+    "WHERE minigame = $1 AND level = $2), best AS (SELECT * FROM ranked WHERE place = 1) ";
+const std::string kBoardOrder = "score DESC, received_us, run_id, round";
+
+// One name's best entry on one board ($3 the name).
+const std::string kBestOfName =
+    "SELECT score, received_us, run_id, round FROM entries WHERE minigame = $1 AND level = $2 "
+    "AND name = $3 ORDER BY " +
+    kBoardOrder + " LIMIT 1";
+
+// The names whose best is ahead of an entry on its board, in the board's order ($3 its score,
+// $4 when it was received, $5 its run, $6 its round): one less than the entry's place.
+const std::string kNamesAhead =
+    kBestPerName +
+    "SELECT COUNT(*) FROM best WHERE score > $3 OR (score = $3 AND (received_us < $4 OR "
+    "(received_us = $4 AND (run_id < $5 OR (run_id = $5 AND round < $6)))))";
 
 // A migration may wait for another board's, on a database that several share.
 constexpr std::chrono::seconds kMigrationTime{60};
@@ -173,8 +186,12 @@ void BoardStore::migrate(SqlConnection& connection) {
 }
 
 Stored BoardStore::store(const Submission& s) {
+    return storeWithin(s, answerTime_);
+}
+
+Stored BoardStore::storeWithin(const Submission& s, std::chrono::milliseconds within) {
     try {
-        Lease lease(*this, answerTime_);
+        Lease lease(*this, within);
         return lease.inTransaction([&](SqlConnection& connection) {
             auto inserted = connection.query(
                 "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, "
@@ -205,23 +222,27 @@ Stored BoardStore::store(const Submission& s) {
 std::vector<Placing> BoardStore::placesOf(const Submission& s) {
     Lease lease(*this, answerTime_);
     return lease.use([&](SqlConnection& connection) {
-        // The name's best on each board the run played: its place, its run and its round.
-        std::map<std::pair<int, int>, SqlRow> bestOfName;
+        // Each board the run played: the name's best there, and its place.
+        std::map<std::pair<int, int>, std::pair<SqlRow, int>> bestOfName;
         std::vector<Placing> placings;
         for (const Entry& e : s.entries) {
             auto [best, fresh] = bestOfName.try_emplace({e.minigame, e.level});
             if (fresh) {
-                auto rows = connection.query(
-                    kPlacedPerName +
-                        "SELECT board_place, run_id, round FROM placed WHERE name = $3",
-                    {std::int64_t{e.minigame}, std::int64_t{e.level}, s.name});
+                std::int64_t minigame = e.minigame;
+                std::int64_t level = e.level;
+                auto rows = connection.query(kBestOfName, {minigame, level, s.name});
                 if (rows.empty())
                     throw std::runtime_error("database: a stored entry is on no board");
-                best->second = rows[0];
+                const SqlRow& row = rows[0];
+                auto ahead =
+                    connection.query(kNamesAhead, {minigame, level, numberFrom<double>(row.at(0)),
+                                                   numberFrom<std::int64_t>(row.at(1)), row.at(2),
+                                                   numberFrom<std::int64_t>(row.at(3))});
+                best->second = {row, 1 + numberFrom<int>(ahead.at(0).at(0))};
             }
-            const SqlRow& row = best->second;
-            placings.push_back({numberFrom<int>(row.at(0)),
-                                row.at(1) == s.runId && numberFrom<int>(row.at(2)) == e.round});
+            const auto& [row, rank] = best->second;
+            placings.push_back(
+                {rank, row.at(2) == s.runId && numberFrom<int>(row.at(3)) == e.round});
         }
         return placings;
     });
@@ -230,16 +251,17 @@ std::vector<Placing> BoardStore::placesOf(const Submission& s) {
 std::vector<RankedEntry> BoardStore::board(int minigame, int level, int limit) {
     Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
-        return connection.query(kPlacedPerName +
-                                    "SELECT board_place, name, score, received_us, run_id, round "
-                                    "FROM placed ORDER BY board_place LIMIT $3",
+        return connection.query(kBestPerName +
+                                    "SELECT name, score, received_us, run_id, round FROM best "
+                                    "ORDER BY " +
+                                    kBoardOrder + " LIMIT $3",
                                 {std::int64_t{minigame}, std::int64_t{level}, std::int64_t{limit}});
     });
     std::vector<RankedEntry> entries;
     for (const SqlRow& row : rows) {
-        entries.push_back({numberFrom<int>(row.at(0)), row.at(1), numberFrom<double>(row.at(2)),
-                           numberFrom<std::int64_t>(row.at(3)), row.at(4),
-                           numberFrom<int>(row.at(5))});
+        entries.push_back({static_cast<int>(entries.size()) + 1, row.at(0),
+                           numberFrom<double>(row.at(1)), numberFrom<std::int64_t>(row.at(2)),
+                           row.at(3), numberFrom<int>(row.at(4))});
     }
     return entries;
 }
@@ -271,11 +293,12 @@ std::optional<std::string> BoardStore::whyNotStoring() {
         try {
             // The very write that failed, if it was a run's; else a row written and taken back
             // (a database may skip writing a row that does not change).
+            auto within = std::min(answerTime_, kProbeTime);
             if (unstored) {
-                store(*unstored);
+                storeWithin(*unstored, within);
                 return;
             }
-            Lease lease(*this, answerTime_);
+            Lease lease(*this, within);
             lease.inTransaction([](SqlConnection& connection) {
                 connection.query("INSERT INTO board_schema (version) VALUES (0)");
                 connection.query("DELETE FROM board_schema WHERE version = 0");

@@ -60,9 +60,12 @@ class BoardStore {
   public:
     using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
-    // Time enough for a healthy database; a request's calls give up after it, so that the
-    // board answers even while its database does not.
+    // Time enough for a healthy database server; a request's calls give up after it, so that
+    // the board answers even while its database does not.
     static constexpr std::chrono::milliseconds kAnswerTime{1000};
+    // The write that tells whether a failed database takes writes again is given less: the
+    // caller that tries it is answered soon either way.
+    static constexpr std::chrono::milliseconds kProbeTime{250};
 
     // Connects once and brings the schema up to date (throws when the database is of a newer
     // board than this one). At most `maxConnections` are open at once: several boards share a
@@ -80,9 +83,10 @@ class BoardStore {
     std::int64_t entryCount();
 
     // Nothing while runs can be stored, else why not (in words that anyone may read). After a
-    // failed write or an unreachable database it first tries a write, one caller at a time:
-    // storing the last run that could not be stored (so that it is stored once the database
-    // takes it; sent again, it is there already), or a row written and taken back.
+    // failed write or an unreachable database it first tries a write, one caller at a time and
+    // within kProbeTime at most: storing the last run that could not be stored (so that it is
+    // stored once the database takes it; sent again, it is there already), or a row written
+    // and taken back.
     std::optional<std::string> whyNotStoring();
     // Nothing while the database answers and takes writes, else why not.
     std::optional<std::string> health();
@@ -92,6 +96,7 @@ class BoardStore {
   private:
     class Lease;
     void migrate(SqlConnection& connection);
+    Stored storeWithin(const Submission& submission, std::chrono::milliseconds within);
 
     ConnectionFactory connect_;
     std::size_t maxConnections_;

@@ -24,6 +24,13 @@ board::BoardStore::ConnectionFactory connectionsTo(const std::string& database) 
     return [database] { return std::make_unique<board::SqliteConnection>(database); };
 }
 
+// A healthy PostgreSQL server answers within a second, and one that hangs must not hold the
+// board; an SQLite file's lock may be held a while by another board on the same file.
+std::chrono::milliseconds answerTimeOf(const std::string& database) {
+    return board::isPostgresUrl(database) ? board::BoardStore::kAnswerTime
+                                          : std::chrono::seconds(10);
+}
+
 // Stops the server at SIGINT or SIGTERM: the requests under way finish, nothing is cut.
 std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
     return std::thread([signals, &server] {
@@ -38,7 +45,8 @@ int serve(const board::BoardOptions& options) {
     // never wait for its writer, so each request may have one.
     const std::size_t databaseConnections =
         board::isPostgresUrl(options.database) ? 16 : options.connections;
-    board::BoardStore store(connectionsTo(options.database), databaseConnections);
+    board::BoardStore store(connectionsTo(options.database), databaseConnections,
+                            answerTimeOf(options.database));
     board::ChildLimits limits;
     limits.cpu = std::chrono::seconds(options.verifySeconds);
     limits.wall = std::chrono::seconds(options.verifySeconds);
