@@ -87,9 +87,18 @@ std::optional<std::string> readBody(const httplib::Request& request,
     return std::nullopt;
 }
 
-void answerBusy(httplib::Response& response) {
+// A refusal the sender is to try again after, a few seconds on.
+void answerTryAgain(httplib::Response& response, const std::string& why) {
     response.set_header("Retry-After", "5");
-    answerError(response, 503, "the board is busy verifying runs; try again soon");
+    answerError(response, 503, why + "; try again soon");
+}
+
+void answerBusy(httplib::Response& response) {
+    answerTryAgain(response, "the board is busy verifying runs");
+}
+
+void refuseStoring(httplib::Response& response) {
+    answerTryAgain(response, "the board cannot store runs now");
 }
 
 }  // namespace
@@ -188,6 +197,8 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     if (!body.body) return answerError(response, 400, body.problem);
     NameCheck name = checkPlayerName(body.body->name);
     if (!name.name) return answerError(response, 400, name.problem);
+    // A run that could not be stored is not verified for nothing.
+    if (store_.whyNotStoring()) return refuseStoring(response);
 
     if (!waiting_.try_acquire()) return answerBusy(response);
     // Its place among the runs waiting for a verdict is left however the answer is made.
@@ -213,18 +224,28 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
 
     Submission submission{runIdOf(body.body->run),   *name.name,     nowUs(), verdict.machineMs,
                           std::move(body.body->run), verdict.entries};
-    Stored stored = store_.store(submission);
+    Stored stored = Stored::New;
+    std::vector<Placing> placings;
+    try {
+        stored = store_.store(submission);
+        if (stored != Stored::TakenByAnotherName) placings = store_.placesOf(submission);
+    } catch (const DatabaseUnavailable& e) {
+        std::cerr << "skordavane-board: " << e.what() << '\n';
+        return refuseStoring(response);
+    }
     if (stored == Stored::TakenByAnotherName) {
         return answerError(response, 409, "this run is on the board already, under another name");
     }
     nlohmann::json entries = nlohmann::json::array();
-    for (const Entry& entry : submission.entries) {
+    for (std::size_t i = 0; i < submission.entries.size(); ++i) {
+        const Entry& entry = submission.entries[i];
         entries.push_back({{"round", entry.round},
                            {"minigame", entry.minigame},
                            {"level", entry.level},
                            {"score", scoreJson(entry.score)},
                            {"best", entry.best},
-                           {"rank", store_.rankOf(submission.name, entry, submission.receivedUs)}});
+                           {"rank", placings[i].rank},
+                           {"shown", placings[i].shown}});
     }
     answerJson(response, stored == Stored::New ? 201 : 200,
                {{"run", submission.runId}, {"name", submission.name}, {"entries", entries}});
@@ -261,12 +282,12 @@ void BoardApi::showRun(const httplib::Request& request, httplib::Response& respo
 }
 
 void BoardApi::health(httplib::Response& response) {
-    try {
-        store_.ping();
-        answerJson(response, 200, {{"ok", true}});
-    } catch (const DatabaseUnavailable&) {
-        answerJson(response, 503, {{"ok", false}, {"error", "the board's database is away"}});
+    if (auto problem = store_.health()) {
+        return answerJson(
+            response, 503,
+            {{"ok", false}, {"error", "the board cannot store runs now: " + *problem}});
     }
+    answerJson(response, 200, {{"ok", true}});
 }
 
 }  // namespace board

@@ -26,6 +26,13 @@ board::BoardStore::ConnectionFactory connectionsTo(const std::string& database) 
     return [database] { return std::make_unique<board::SqliteConnection>(database); };
 }
 
+// A healthy PostgreSQL server answers within a second, and one that hangs must not hold the
+// board; an SQLite file's lock may be held a while by another board on the same file.
+std::chrono::milliseconds answerTimeOf(const std::string& database) {
+    return board::isPostgresUrl(database) ? board::BoardStore::kAnswerTime
+                                          : std::chrono::seconds(10);
+}
+
 // Stops the server at SIGINT or SIGTERM: the requests under way finish, nothing is cut.
 std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
     return std::thread([signals, &server] {
@@ -40,7 +47,8 @@ int serve(const board::BoardOptions& options) {
     // never wait for its writer, so each request may have one.
     const std::size_t databaseConnections =
         board::isPostgresUrl(options.database) ? 16 : options.connections;
-    board::BoardStore store(connectionsTo(options.database), databaseConnections);
+    board::BoardStore store(connectionsTo(options.database), databaseConnections,
+                            answerTimeOf(options.database));
     board::ChildLimits limits;
     limits.cpu = std::chrono::seconds(options.verifySeconds);
     limits.wall = std::chrono::seconds(options.verifySeconds);
@@ -98,13 +106,15 @@ int main(int argc, char** argv) {
     auto parsed = board::parseBoardOptions(argc, argv);
     if (auto* code = std::get_if<int>(&parsed)) return *code;
     // Every thread started from here on leaves these signals to the one that waits for them;
-    // a client that goes away mid-answer is no reason to end.
+    // a client that goes away mid-answer is no reason to end, nor a database file that may not
+    // grow (its write fails and the board says it cannot store runs).
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     try {
         return serve(std::get<board::BoardOptions>(parsed));
     } catch (const std::exception& e) {

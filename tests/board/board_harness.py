@@ -153,6 +153,7 @@ class PostgresCluster:
         self.data = self.folder / "data"
         self.port = free_port()
         self.running = False
+        self.paused = []
 
     def _as_postgres(self, *command, check=True):
         return subprocess.run(["runuser", "-u", "postgres", "--", *map(str, command)],
@@ -179,8 +180,43 @@ class PostgresCluster:
                               check=False)
             self.running = False
 
-    def url(self):
-        return f"postgresql://postgres@/board?host={self.folder}&port={self.port}"
+    def url(self, database="board"):
+        return f"postgresql://postgres@/{database}?host={self.folder}&port={self.port}"
+
+    def another_database(self, name):
+        """The URL of a new, empty database on the same server."""
+        self._as_postgres(self.bin / "createdb", "-h", self.folder, "-p", self.port, name)
+        return self.url(name)
+
+    def _processes(self):
+        """The server's processes: the postmaster and every process it started."""
+        postmaster = int((self.data / "postmaster.pid").read_text().split()[0])
+        children = []
+        for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+            try:
+                # The parent's id follows the command's name, which may hold spaces.
+                fields = stat.read_text().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == postmaster:
+                children.append(int(stat.parent.name))
+        return [postmaster, *children]
+
+    def pause(self):
+        """Stops every process of the server (SIGSTOP), as a server that hangs: connections
+        are taken and statements are sent, and nothing is answered."""
+        self.paused = self._processes()
+        on_exit(self.resume)
+        for pid in self.paused:
+            os.kill(pid, signal.SIGSTOP)
+
+    def resume(self):
+        for pid in self.paused:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+        self.paused = []
 
     def wait_for_no_clients(self, seconds=30):
         """Waits until the server has no client but this one: a killed board's last commit,
