@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # An installation into a fresh prefix holds the program, its manual page, desktop entry, metainfo
-# and icons on a transparent background; the manual page reads as a manual.
+# and icons on a transparent background; the manual page reads as a manual. Made by an installer
+# whose umask keeps files from other users, everything in it is open to all to read.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+(umask 0027 && cmake --install "$build_dir" --prefix "$prefix" >/dev/null)
+closed=$(find "$prefix" -mindepth 1 \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -perm 0755 \))
+[ -z "$closed" ] || { echo "installed under umask 0027, not open to all:"; ls -ld $closed; exit 1; }
 for file in bin/skordavane libexec/skordavane/skordavane-submit share/man/man6/skordavane.6.gz \
             share/applications/skordavane.desktop \
             share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
