@@ -10,8 +10,6 @@ namespace sk {
 
 namespace {
 
-constexpr int kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;
-
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -51,8 +49,8 @@ std::optional<std::string> apply(Settings& settings, std::string_view key, std::
         const auto width = wholeNumber(value.substr(0, x));
         const auto height =
             x == std::string_view::npos ? std::nullopt : wholeNumber(value.substr(x + 1));
-        if (!width || !height || *width < kMinWidth || *height < kMinHeight || *width > kMaxSide ||
-            *height > kMaxSide)
+        if (!width || !height || *width < kSmallestWindowWidth || *height < kSmallestWindowHeight ||
+            *width > kLargestWindowSide || *height > kLargestWindowSide)
             return "expected auto or WIDTHxHEIGHT, at least 320x240";
         settings.windowWidth = *width;
         settings.windowHeight = *height;

@@ -8,6 +8,10 @@
 
 namespace sk {
 
+// The window sizes a settings file takes: at least 320 x 240, at most 16384 on a side.
+inline constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
+inline constexpr int kLargestWindowSide = 16384;
+
 // What the window remembers from one run to the next.
 struct Settings {
     bool fullscreen = false;
