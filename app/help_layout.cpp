@@ -1,7 +1,9 @@
 #include "app/help_layout.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace sk {
 
