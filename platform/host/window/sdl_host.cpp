@@ -76,7 +76,7 @@ class SdlHost final : public Host, private HostSide {
     void skipSound(MachineTime now) override { sound_.skipTo(now); }
     void toggleFullscreen() override { display_.toggleFullscreen(); }
     void saveScreenshot(const Screen& screen) override;
-    void showPaused(bool paused) override { display_.showPaused(paused); }
+    void showPaused(bool) override { display_.showTitle(loop_.notes(), wallClock()); }
     Volume& volume() override { return sound_.volume(); }
     void showVolume(const Volume& volume) override;
 
@@ -166,6 +166,7 @@ void SdlHost::show(const HostView& view, WallTime wall) {
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
     const RowSpan notesChanged = loop_.notes().take(wall, screen.geometry());
     display_.show(screen, cursor, loop_.notes(), notesChanged);
+    display_.showTitle(loop_.notes(), wall);
     // On the display's beat; after a stall the beat starts again from now.
     nextFrame_ += display_.framePeriod();
     if (nextFrame_ <= wall) nextFrame_ = wall + display_.framePeriod();
@@ -274,12 +275,11 @@ void SdlHost::saveScreenshot(const Screen& screen) {
     if (saveScreenshot_) saveScreenshot_(screen);
 }
 
-// The window's title tells the player the new volume.
+// The window's title tells the player the new volume, for as long as the picture does.
 void SdlHost::showVolume(const Volume& volume) {
-    const std::string label = volume.label();
     state_.volume = volume.level();
-    display_.setTitleNote(label);
-    std::cerr << "skordavane: " << label << "\n";
+    display_.showTitle(loop_.notes(), wallClock());
+    std::cerr << "skordavane: " << volume.label() << "\n";
 }
 
 }  // namespace
