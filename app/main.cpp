@@ -1,3 +1,4 @@
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -212,6 +213,10 @@ int main(int argc, char** argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
     if (options.submission) return handOverSubmission(*options.submission);
+    // A broken pipe or a file-size limit is an output that fails (its message, the scores saved,
+    // exit code 1), never the end of the program with nothing saved.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     SignalledStops stops;
     answerStopRequests(&stops);
     if (options.verifyPath) return verifyRun(*options.verifyPath);
