@@ -195,6 +195,7 @@ void replaceBeside(const Target& target, const std::string& content, const struc
     }
 }
 
+// Whether the folder's lock is this program's now, without waiting.
 bool lockedAtOnce(const FileDescriptor& folder, const std::string& name) {
     if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) fail("cannot lock the folder " + name, errno);
