@@ -24,7 +24,8 @@ WindowOptions windowOptions(const Settings& settings, const Options& options) {
     window.size = {settings.windowWidth, settings.windowHeight};
     window.integerScaling = settings.integerScaling;
     window.sound = {settings.speaker, settings.volume};
-    window.pauseOnFocusLoss = settings.pauseOnFocusLoss;
+    // A key script's keys come whether the window has the keyboard or not.
+    window.pauseOnFocusLoss = settings.pauseOnFocusLoss && !options.keysPath;
     return window;
 }
 

@@ -44,6 +44,13 @@ TEST(SessionSettings, WithoutOptionsTheFileSays) {
     EXPECT_FALSE(window.pauseOnFocusLoss);
 }
 
+TEST(SessionSettings, AGameTypedFromAKeyScriptNeverPausesAtFocusLoss) {
+    Settings pausing;
+    pausing.pauseOnFocusLoss = true;
+    EXPECT_TRUE(windowOptions(pausing, parsed({})).pauseOnFocusLoss);
+    EXPECT_FALSE(windowOptions(pausing, parsed({"--keys", "/dev/null"})).pauseOnFocusLoss);
+}
+
 TEST(SessionSettings, NoPassMemoTurnsTheMemoOff) {
     EXPECT_TRUE(parsed({}).passMemo);
     EXPECT_FALSE(parsed({"--no-pass-memo"}).passMemo);
