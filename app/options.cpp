@@ -121,7 +121,8 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     app.add_flag("--headless", options.headless,
                  "no window and no sound device; machine time runs unpaced");
     app.add_option("--keys", options.keysPath,
-                   "type the keys of a key script at their machine times")
+                   "type the keys of a key script at their machine times; the window then does "
+                   "not pause when it loses the keyboard")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
     app.add_option("--record", options.recordPath,
