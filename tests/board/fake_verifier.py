@@ -12,6 +12,7 @@ slow, greedy or failing verification:
   fake-crash                        die of a segmentation fault
 A stand-in that runs out of memory aborts, as a C++ program does.
 """
+import hashlib
 import json
 import os
 import signal
@@ -24,7 +25,8 @@ if len(args) != 4 or args[0] != "--verify" or args[2] != "--longest":
 longest = int(args[3])
 rounds = []
 machine_ms = None
-for line in open(args[1], encoding="utf-8"):
+text = open(args[1], "rb").read()
+for line in text.decode("utf-8").splitlines():
     words = line.split()
     if not words:
         continue
@@ -44,9 +46,12 @@ for line in open(args[1], encoding="utf-8"):
         machine_ms = int(words[1])
     elif words[0] == "fake-round":
         rounds.append((int(words[1]), int(words[2]), float(words[3])))
+# Each round a game of its own: the run's text and the round's number.
 for number, (minigame, level, score) in enumerate(rounds, 1):
+    fingerprint = hashlib.sha256(text + b"\n%d" % number).hexdigest()
     print(json.dumps({"round": number, "minigame": minigame, "level": level, "score": score,
-                      "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500}))
+                      "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500,
+                      "fingerprint": fingerprint}))
 if machine_ms is None:
     machine_ms = len(rounds) * 1000 + 500
 if machine_ms > longest:
