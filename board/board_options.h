@@ -4,13 +4,15 @@
 #include <string>
 #include <variant>
 
+#include "board/board_user.h"
+
 namespace board {
 
 // Everything the board's command line can ask for.
 struct BoardOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
-    std::string database;  // a file, or postgresql://...
+    std::string database;  // a file, or postgresql://...; empty: defaultDatabase()
     std::string gameProgram;
     std::string gameUrl;
     double ratePerMinute = 10;
@@ -23,9 +25,14 @@ struct BoardOptions {
     int readTimeoutSeconds = 5;
     int requestTimeoutSeconds = 30;
     int longestRunHours = 6;
+    std::optional<BoardUser> user;  // the user to become once the port is open (started as root)
 };
 
 bool isPostgresUrl(const std::string& database);
+
+// The SQLite file of a board given no --database, in the data folder of the user it runs as,
+// which it makes: called once the board is that user, so that the folder is that user's.
+std::string defaultDatabase();
 
 // Parses the command line; returns the exit code instead when the board should end at once.
 std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv);
