@@ -25,9 +25,9 @@ struct ChildResult {
 };
 
 // Runs `program` (an absolute path, never through a shell) with `arguments`, `standardInput`
-// as its standard input (none when -1), an environment of only `environment`, and the limits
-// set in the child before it starts; kills its whole process group when the wall time or the
-// output runs over.
+// as its standard input (none when -1), an environment of only `environment`, the limits set in
+// the child before it starts, and in the replay sandbox (replay_sandbox.h); kills its whole
+// process group when the wall time or the output runs over.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const ChildLimits& limits,
                      int standardInput = -1);
