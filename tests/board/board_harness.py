@@ -63,6 +63,15 @@ def client_address():
     return f"127.2.{number // 250}.{number % 250 + 1}"
 
 
+def reported(failures, passed):
+    """Prints each failure, or what passed when none did; the test's exit code."""
+    for failure in failures:
+        print(failure)
+    if not failures:
+        print(passed)
+    return 1 if failures else 0
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))

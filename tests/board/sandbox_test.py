@@ -48,11 +48,8 @@ def main(program, writer):
             failures.append(f"{name}: was {before.get(name)}, now {after.get(name)}")
     if count("entries") != 0:
         failures.append("the replay's run was stored")
-    for failure in failures:
-        print(failure)
-    if not failures:
-        print(f"all {len(writing_verifier.tries(str(folder)))} tries refused; the folder is as it was")
-    return 1 if failures else 0
+    tries = len(writing_verifier.tries(str(folder)))
+    return harness.reported(failures, f"all {tries} tries refused; the folder is as it was")
 
 
 if __name__ == "__main__":

@@ -57,11 +57,8 @@ def main(program, fake):
     for path in database.parent.iterdir():
         if path.stat().st_uid != nobody.pw_uid:
             failures.append(f"{path.name} is {pwd.getpwuid(path.stat().st_uid).pw_name}'s")
-    for failure in failures:
-        print(failure)
-    if not failures:
-        print(f"refused as root without a user and as root; served as {nobody.pw_name} alone")
-    return 1 if failures else 0
+    return harness.reported(failures, "refused as root without a user and with root; served as "
+                                      f"{nobody.pw_name} alone")
 
 
 if __name__ == "__main__":
