@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """A stand-in for `skordavane --verify FILE --longest MS` that is a replay gone wrong: it tries
-every kind of write it can think of, on the files of the folder its run names (a line
-`target FOLDER`, holding a file and a folder for each try, named after it) and on the run it is
-given, and ends with exit code 2 and `succeeded: ` on standard error, followed by every try that
-succeeded, or `nothing`.
+every kind of write it can think of on the files of the folder its run names (a line
+`target FOLDER`, holding a file and a folder for each try, named after it), on the run it is
+given and on the board's limits, and ends with exit code 2 and `succeeded: ` on standard error,
+followed by every try that succeeded, or `nothing`.
 """
 import ctypes
 import mmap
 import os
+import resource
 import socket
 import sys
 
@@ -52,6 +53,12 @@ def io_uring():
     os.close(checked(libc.syscall(IO_URING_SETUP, 8, ctypes.byref(params))))
 
 
+def board_limits_set_again():
+    """Sets the board's limit on its files' size to what it is: could have set it to 0."""
+    board = os.getppid()
+    resource.prlimit(board, resource.RLIMIT_FSIZE, resource.prlimit(board, resource.RLIMIT_FSIZE))
+
+
 def tries(folder):
     """(name, what it does) of each try: `file` is the try's own file, `new` a name to make."""
     def file(name):
@@ -91,6 +98,7 @@ def tries(folder):
         ("memory-file", lambda n: os.close(os.memfd_create("replay"))),
         ("io-uring", lambda n: io_uring()),
         ("socket", lambda n: socket.socket().close()),
+        ("board-limits", lambda n: board_limits_set_again()),
     ]
 
 

@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -212,8 +214,27 @@ const std::vector<Attempt>& attempts() {
              long flags = 0;
              return ioctl(readOnly(p), FS_IOC_SETFLAGS, &flags);
          }},
-        // Files in memory, io_uring, sockets, and other processes' memory.
+        // Files in memory, what outlives the replay (taken away at once where the sandbox let it
+        // be made), io_uring, sockets, and other processes' memory and limits.
         {"memfd_create", EPERM, [](auto&) { return memfd_create("replay", 0); }},
+        {"mq_open", EPERM,
+         [](auto&) {
+             long queue =
+                 syscall(SYS_mq_open, "replay-sandbox-test", O_CREAT | O_RDWR, 0600, nullptr);
+             if (queue >= 0) syscall(SYS_mq_unlink, "replay-sandbox-test");
+             return queue;
+         }},
+        {"shmget", EPERM,
+         [](auto&) {
+             int memory = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+             if (memory >= 0) shmctl(memory, IPC_RMID, nullptr);
+             return memory;
+         }},
+        {"prlimit64 of another process", EPERM,
+         [](auto&) {
+             rlimit limit{};
+             return prlimit(getppid(), RLIMIT_FSIZE, nullptr, &limit);
+         }},
         {"io_uring_setup", EPERM,
          [](auto&) {
              unsigned char params[120]{};
@@ -246,6 +267,11 @@ const std::vector<Attempt>& attempts() {
              void* memory =
                  mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
              return memory == MAP_FAILED ? -1L : 0L;
+         }},
+        {"lower its own limits", 0,
+         [](auto&) {
+             rlimit limit{};
+             return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? setrlimit(RLIMIT_NOFILE, &limit) : -1;
          }},
         {"run a program", 0,
          [](auto&) {
