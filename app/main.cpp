@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
     if (options.submission) return handOverSubmission(*options.submission);
-    if (options.verifyPath) return verifyRun(*options.verifyPath, options.longestMs);
+    if (options.verifyPath) return verifyRun(*options.verifyPath, options.verifying);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}
