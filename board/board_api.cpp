@@ -71,8 +71,9 @@ void answerError(httplib::Response& response, int status, const std::string& mes
     answerJson(response, status, {{"error", message}});
 }
 
-BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate)
-    : store_(store), queue_(queue), rate_(rate) {}
+BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
+                   const ClientAddress& clients)
+    : store_(store), queue_(queue), rate_(rate), budget_(budget), clients_(clients) {}
 
 void BoardApi::install(httplib::Server& server) {
     server.set_payload_max_length(kLargestBody);
@@ -142,7 +143,8 @@ void BoardApi::install(httplib::Server& server) {
 }
 
 void BoardApi::submit(const httplib::Request& request, httplib::Response& response) {
-    if (!rate_.allow(request.remote_addr)) {
+    const std::string sender = clients_.of(request);
+    if (!rate_.allow(sender)) {
         response.set_header("Retry-After", "60");
         return answerError(response, 429, "too many runs from this address; wait a minute");
     }
@@ -151,7 +153,13 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     NameCheck name = checkPlayerName(body.body->name);
     if (!name.name) return answerError(response, 400, name.problem);
 
-    auto pending = queue_.submit(body.body->run);
+    // The sender pays for the machine time the run claims as its replay begins.
+    auto pending =
+        queue_.submit(body.body->run, [this, sender](std::int64_t claimedMs) -> std::optional<int> {
+            ClaimBudget::Charge charge = budget_.charge(sender, claimedMs);
+            if (charge.taken) return std::nullopt;
+            return static_cast<int>(charge.wait.count());
+        });
     if (!pending) {
         response.set_header("Retry-After", "5");
         return answerError(response, 503, "the board is busy verifying runs; try again soon");
@@ -165,6 +173,9 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
             return answerError(response, 400, verdict.message);
         case Verdict::Kind::OtherRules:
             return answerError(response, 409, verdict.message);
+        case Verdict::Kind::OverBudget:
+            response.set_header("Retry-After", std::to_string(verdict.retryAfterSeconds));
+            return answerError(response, 429, verdict.message);
         case Verdict::Kind::VerifierFailed:
             std::cerr << "skordavane-board: " << verdict.message << '\n';
             return answerError(response, 500, "the board could not verify the run");

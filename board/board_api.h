@@ -6,6 +6,8 @@
 #include <string>
 
 #include "board/board_store.h"
+#include "board/claim_budget.h"
+#include "board/client_address.h"
 #include "board/rate_limit.h"
 #include "board/verify_queue.h"
 
@@ -17,7 +19,8 @@ class BoardApi {
   public:
     static constexpr std::size_t kLargestBody = 4u << 20;
 
-    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate);
+    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
+             const ClientAddress& clients);
     void install(httplib::Server& server);
 
   private:
@@ -29,6 +32,8 @@ class BoardApi {
     BoardStore& store_;
     VerifyQueue& queue_;
     RateLimit& rate_;
+    ClaimBudget& budget_;
+    const ClientAddress& clients_;
 };
 
 // The JSON answer {"error": message} with its status.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace board {
 
@@ -21,6 +22,12 @@ struct BoardOptions {
     std::size_t verifyMemoryMb = 512;
     int readTimeoutSeconds = 5;
     int longestRunHours = 6;
+    // Machine time that the runs of one sender may claim a minute; 0: no limit.
+    double machineHoursPerMinute = 6;
+    // Reverse proxies whose X-Forwarded-For names the client (--trust-proxy): every connection
+    // of theirs carries many clients, so a cap on one address's connections must spare them
+    // (ClientAddress::isTrustedProxy).
+    std::vector<std::string> trustedProxies;
 };
 
 bool isPostgresUrl(const std::string& database);

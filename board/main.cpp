@@ -1,6 +1,7 @@
 // skordavane-board: a board of best scores that proves every entry by replaying its run.
 #include <signal.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -45,9 +46,14 @@ int serve(const board::BoardOptions& options) {
     limits.memoryBytes = options.verifyMemoryMb << 20;
     board::Verifier verifier(options.gameProgram, limits,
                              std::int64_t{options.longestRunHours} * 3600 * 1000);
-    board::VerifyQueue queue([&](const std::string& run) { return verifier.verify(run); },
-                             options.workers, options.queueLength);
+    board::VerifyQueue queue(
+        [&](const std::string& run, const board::ClaimCheck& mayReplay) {
+            return verifier.verify(run, mayReplay);
+        },
+        options.workers, options.queueLength);
     board::RateLimit rate(options.ratePerMinute);
+    board::ClaimBudget budget(std::llround(options.machineHoursPerMinute * 3600 * 1000));
+    board::ClientAddress clients(options.trustedProxies);
 
     httplib::Server server;
     server.new_task_queue = [&] {
@@ -56,7 +62,7 @@ int serve(const board::BoardOptions& options) {
     server.set_read_timeout(options.readTimeoutSeconds, 0);
     server.set_write_timeout(options.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(options.readTimeoutSeconds);
-    board::BoardApi api(store, queue, rate);
+    board::BoardApi api(store, queue, rate, budget, clients);
     api.install(server);
     board::installBoardPage(server, options.gameUrl);
 
