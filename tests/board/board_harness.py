@@ -79,12 +79,15 @@ class Board:
         self.process.kill()
         self.process.wait()
 
-    def connection(self, timeout=60):
-        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+    def connection(self, timeout=60, source=None):
+        """A connection to the board, from loopback address `source` if given (each client of
+        a load its own address, as the board's limits on each address see clients)."""
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
+                                          source_address=(source, 0) if source else None)
 
-    def request(self, method, path, body=None, headers=None, timeout=60):
+    def request(self, method, path, body=None, headers=None, timeout=60, source=None):
         """(status, decoded JSON or text, headers) of one request on a connection of its own."""
-        connection = self.connection(timeout)
+        connection = self.connection(timeout, source)
         try:
             data = body.encode() if isinstance(body, str) else body
             connection.request(method, path, body=data, headers=headers or {})
@@ -96,9 +99,9 @@ class Board:
         finally:
             connection.close()
 
-    def submit(self, name, run, timeout=120):
+    def submit(self, name, run, timeout=120, source=None):
         return self.request("POST", "/api/runs", json.dumps({"name": name, "run": run}),
-                            {"Content-Type": "application/json"}, timeout)
+                            {"Content-Type": "application/json"}, timeout, source)
 
     def boards(self):
         """Every board of the eight minigames and three levels, as the API shows them."""
