@@ -1,3 +1,4 @@
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "platform/host/window/sdl_host.h"
 #include "platform/machine.h"
 #include "services/file_services.h"
+#include "services/safe_save.h"
 #include "services/screenshot_png.h"
 #include "services/session_plan.h"
 #include "shell/program.h"
@@ -59,6 +61,15 @@ SessionPlan sessionPlan(const Options& options, const ScorePlace& scores, const 
     session.passMemo = options.passMemo;
     return planSession(session, localTimeOfDay());
 }
+
+// The saves answer to the program's stop signals: a second one ends a wait for another program's
+// lock, the scores kept beside the file.
+class SignalledStops final : public StopRequests {
+  public:
+    bool hurried() override { return StopSignals::hurried(); }
+    void hold() override { StopSignals::hold(); }
+    void release() override { StopSignals::release(); }
+};
 
 // The window's icon: the figure, four times enlarged.
 constexpr int kWindowIconFactor = 4;
@@ -202,6 +213,12 @@ int main(int argc, char** argv) {
     if (const int* code = std::get_if<int>(&parsed)) return *code;
     const Options& options = std::get<Options>(parsed);
     if (options.submission) return handOverSubmission(*options.submission);
+    // A broken pipe or a file-size limit is an output that fails (its message, the scores saved,
+    // exit code 1), never the end of the program with nothing saved.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    SignalledStops stops;
+    answerStopRequests(&stops);
     if (options.verifyPath) return verifyRun(*options.verifyPath, options.verifying);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile

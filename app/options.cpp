@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/help_layout.h"
 #include "platform/excerpt.h"
 #include "platform/key_script.h"
 #include "services/session_plan.h"
@@ -13,18 +14,21 @@ namespace {
 
 constexpr const char* kDescription =
     "Skordavane: eight arcade minigames in one play field, on a small emulated PC.\n"
-    "Without options it opens a window with sound; the window's options win over the settings\n"
+    "Without options it opens a window with sound; the window's options win over the settings "
     "file ($XDG_CONFIG_HOME/skordavane/skordavane.conf) for one run. See also man 6 skordavane.";
 
 // After the options: what --help would otherwise leave to the manual page.
-constexpr const char* kFooter =
-    "Window keys (they never reach the game):\n"
-    "  F11, Alt+Enter              fullscreen on or off\n"
-    "  F12                         a screenshot, in the pictures folder\n"
-    "  F9, F10                     the volume down or up\n"
-    "  Pause                       halt the game; Pause again, or any key but these, goes on\n"
-    "\nExit codes: 0 a normal end (quit, --stop-at), 1 a failure (its message also goes to\n"
-    "standard error), 2 bad command-line arguments.";
+std::string helpFooter() {
+    return "Window keys (they never reach the game):\n" +
+           helpRows({{"F11, Alt+Enter", "fullscreen on or off"},
+                     {"F12", "a screenshot, in the pictures folder"},
+                     {"F9, F10", "the volume down or up"},
+                     {"Pause", "halt the game; Pause again, or any key but these, goes on"}}) +
+           "\n" +
+           helpParagraphs(
+               "Exit codes: 0 a normal end (quit, --stop-at), 1 a failure (its message "
+               "also goes to standard error), 2 bad command-line arguments.");
+}
 
 constexpr int kLargestScale = 16;
 
@@ -125,7 +129,8 @@ void addOptions(CLI::App& app, Options& options, OptionTexts& texts) {
     app.add_flag("--headless", options.headless,
                  "no window and no sound device; machine time runs unpaced");
     app.add_option("--keys", options.keysPath,
-                   "type the keys of a key script at their machine times")
+                   "type the keys of a key script at their machine times; the window then does "
+                   "not pause when it loses the keyboard")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
     app.add_option("--record", options.recordPath,
@@ -210,8 +215,9 @@ FlagPair addFlagPair(CLI::App& app, const std::string& on, const std::string& on
 
 std::variant<Options, int> parseOptions(int argc, char** argv) {
     CLI::App app(kDescription, "skordavane");
-    app.footer(kFooter);
-    app.set_version_flag("--version", "skordavane 1.0.0");
+    layOutCommandLine(app);
+    app.footer(helpFooter());
+    app.set_version_flag("--version", "skordavane 1.0.0", "print the version and exit");
     Options options;
     OptionTexts texts;
     addOptions(app, options, texts);

@@ -27,7 +27,7 @@ struct GameEnd {
 };
 
 // The end a run of this game closes with; nothing when its replay could not end the same way
-// (switched off, or ended by a failure).
+// (switched off, or ended by a failure; a closed window's failing save changes no replay).
 std::optional<RunEnd> runEndOf(const GameEnd& end);
 
 // The game on `machine`, with the best scores in `scoreFile` (whose missing folders are made
@@ -39,7 +39,8 @@ class Play {
 
     // Runs the game until it ends. A closed window (or a stop signal to it) saves the best
     // scores once, as a quit does; a switch-off saves nothing; a failing machine service shows
-    // its message on the screen too, then waits for a key.
+    // its message on the screen too, then waits for a key, unless the window was closed by a
+    // stop signal (standard error has it).
     GameEnd run();
     // Ends the game from the middle of it, when there is no screen any more (the display is
     // lost): the best scores are saved as a closed window saves them and what the session writes is

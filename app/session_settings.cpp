@@ -1,5 +1,7 @@
 #include "app/session_settings.h"
 
+#include <algorithm>
+
 namespace sk {
 
 Settings sessionSettings(Settings settings, const Options& options) {
@@ -22,14 +24,21 @@ WindowOptions windowOptions(const Settings& settings, const Options& options) {
     window.size = {settings.windowWidth, settings.windowHeight};
     window.integerScaling = settings.integerScaling;
     window.sound = {settings.speaker, settings.volume};
-    window.pauseOnFocusLoss = settings.pauseOnFocusLoss;
+    // A key script's keys come whether the window has the keyboard or not.
+    window.pauseOnFocusLoss = settings.pauseOnFocusLoss && !options.keysPath;
     return window;
 }
 
 Settings settingsAtEnd(Settings atStart, const WindowState& window) {
     atStart.fullscreen = window.fullscreen;
-    atStart.windowWidth = window.windowedSize.width;
-    atStart.windowHeight = window.windowedSize.height;
+    // A window manager may make the window smaller than the game allows; the size kept is the
+    // nearest one the next start takes. 0 x 0 stays: the size is chosen from the desktop.
+    const PixelSize size = window.windowedSize;
+    const bool chosen = size.width > 0 && size.height > 0;
+    atStart.windowWidth =
+        chosen ? std::clamp(size.width, kSmallestWindowWidth, kLargestWindowSide) : 0;
+    atStart.windowHeight =
+        chosen ? std::clamp(size.height, kSmallestWindowHeight, kLargestWindowSide) : 0;
     atStart.volume = window.volume;
     return atStart;
 }

@@ -10,7 +10,8 @@ namespace sk {
 Settings sessionSettings(Settings settings, const Options& options);
 
 // The window those settings ask for (the command line's --scale as it was given, for the
-// window to fit to the desktop).
+// window to fit to the desktop); a game typed from a key script never pauses when the window
+// loses the keyboard.
 WindowOptions windowOptions(const Settings& settings, const Options& options);
 
 // The settings as the session left them: `atStart` with the window and volume as the player left

@@ -8,6 +8,10 @@
 
 namespace sk {
 
+// The window sizes a settings file takes: at least 320 x 240, at most 16384 on a side.
+inline constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
+inline constexpr int kLargestWindowSide = 16384;
+
 // What the window remembers from one run to the next.
 struct Settings {
     bool fullscreen = false;
@@ -33,6 +37,11 @@ struct SettingsRead {
 SettingsRead parseSettings(std::string_view text);
 // The text of a settings file holding `settings`, every setting explained.
 std::string formatSettings(const Settings& settings);
+// The settings file's `text` holding `settings` instead: the player's lines (comments, blank
+// lines, the order) stay, each setting's line takes its new value, a setting the text lacks is
+// added at the end with its comment, and a line the game cannot read goes. No text at all gives
+// formatSettings(settings).
+std::string updatedSettings(std::string_view text, const Settings& settings);
 
 // What to keep after a run that started with `atStart` (the file's settings with the command
 // line's over them) and ended with `atEnd`: what changed while playing, and for the rest what

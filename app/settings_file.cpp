@@ -60,7 +60,7 @@ std::vector<std::string> saveSettingsFile(const std::filesystem::path& path,
                                    " had lines the game cannot read; its old text is kept in " +
                                    target + ".bad");
                 }
-                return formatSettings(kept);
+                return updatedSettings(present.text, kept);
             });
         if (done.folderNotSynced) {
             told.push_back("the settings are saved to " + path.string() +

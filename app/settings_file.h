@@ -20,8 +20,9 @@ SettingsRead readSettingsFile(const std::filesystem::path& path);
 // Keeps what a run changed, from `atStart` to `atEnd`, in the file as it is at that moment:
 // read again under the save's lock (services/safe_save.h), so that two games ending together
 // each keep their own changes, and saved only if that changes the file or there is none yet.
-// A file with lines the game cannot read is replaced only then, its old text first kept in
-// NAME.bad beside it. Creates the file's folders. Returns what the player is to be told (a kept
+// The player's own lines, comments among them, stay as they are. A file with lines the game
+// cannot read is rewritten only then, without those lines, its old text first kept in NAME.bad
+// beside it. Creates the file's folders. Returns what the player is to be told (a kept
 // copy, a folder not synced). Throws std::runtime_error naming the file and the reason; a file
 // that cannot be read is left as it is.
 std::vector<std::string> saveSettingsFile(const std::filesystem::path& path,

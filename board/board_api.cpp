@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "board/client_address.h"
 #include "board/player_name.h"
 #include "board/run_id.h"
 #include "board/submission_body.h"
@@ -65,6 +66,41 @@ std::optional<int> numberParameter(const httplib::Request& request, const char* 
     return value;
 }
 
+// The body as it comes, whatever its transfer encoding, read no further than kLargestBody;
+// nothing when it is larger or broke off (the response then has the status to answer).
+std::optional<std::string> readBody(const httplib::Request& request,
+                                    const httplib::ContentReader& content,
+                                    httplib::Response& response) {
+    if (request.get_header_value<std::uint64_t>("Content-Length") > BoardApi::kLargestBody) {
+        response.status = 413;
+        return std::nullopt;
+    }
+    std::string body;
+    bool larger = false;
+    bool whole = content([&](const char* data, std::size_t length) {
+        larger = body.size() + length > BoardApi::kLargestBody;
+        if (!larger) body.append(data, length);
+        return !larger;
+    });
+    if (whole) return body;
+    response.status = larger ? 413 : 400;
+    return std::nullopt;
+}
+
+// A refusal the sender is to try again after, a few seconds on.
+void answerTryAgain(httplib::Response& response, const std::string& why) {
+    response.set_header("Retry-After", "5");
+    answerError(response, 503, why + "; try again soon");
+}
+
+void answerBusy(httplib::Response& response) {
+    answerTryAgain(response, "the board is busy verifying runs");
+}
+
+void refuseStoring(httplib::Response& response) {
+    answerTryAgain(response, "the board cannot store runs now");
+}
+
 }  // namespace
 
 void answerError(httplib::Response& response, int status, const std::string& message) {
@@ -72,8 +108,13 @@ void answerError(httplib::Response& response, int status, const std::string& mes
 }
 
 BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
-                   const ClientAddress& clients)
-    : store_(store), queue_(queue), rate_(rate), budget_(budget), clients_(clients) {}
+                   const TrustedProxies& proxies, std::size_t waitingAtOnce)
+    : store_(store),
+      queue_(queue),
+      rate_(rate),
+      budget_(budget),
+      proxies_(proxies),
+      waiting_(static_cast<std::ptrdiff_t>(waitingAtOnce)) {}
 
 void BoardApi::install(httplib::Server& server) {
     server.set_payload_max_length(kLargestBody);
@@ -119,9 +160,10 @@ void BoardApi::install(httplib::Server& server) {
                 answerError(response, 500, "the board failed");
             }
         });
-    server.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/runs", [this](const httplib::Request& request, httplib::Response& response,
+                                    const httplib::ContentReader& content) {
         allowOtherOrigins(response);
-        submit(request, response);
+        submit(request, response, content);
     });
     server.Options("/api/runs", [](const httplib::Request&, httplib::Response& response) {
         allowOtherOrigins(response);
@@ -142,17 +184,32 @@ void BoardApi::install(httplib::Server& server) {
                [this](const httplib::Request&, httplib::Response& response) { health(response); });
 }
 
-void BoardApi::submit(const httplib::Request& request, httplib::Response& response) {
-    const std::string sender = clients_.of(request);
+void BoardApi::submit(const httplib::Request& request, httplib::Response& response,
+                      const httplib::ContentReader& content) {
+    // Read first, so that a refusal comes once the client has sent all it meant to.
+    std::optional<std::string> text = readBody(request, content, response);
+    if (!text) return;
+    // The client a trusted proxy names, counted by its address (an IPv6 address by its /64).
+    const std::string sender = clientOf(proxies_.addressOf(request));
     if (!rate_.allow(sender)) {
-        response.set_header("Retry-After", "60");
-        return answerError(response, 429, "too many runs from this address; wait a minute");
+        std::string wait = std::to_string(rate_.wait().count());
+        response.set_header("Retry-After", wait);
+        return answerError(response, 429,
+                           "too many runs from this address; try again in " + wait + " seconds");
     }
-    BodyCheck body = readSubmissionBody(request.body);
+    BodyCheck body = readSubmissionBody(*text);
     if (!body.body) return answerError(response, 400, body.problem);
     NameCheck name = checkPlayerName(body.body->name);
     if (!name.name) return answerError(response, 400, name.problem);
+    // A run that could not be stored is not verified for nothing.
+    if (store_.whyNotStoring()) return refuseStoring(response);
 
+    if (!waiting_.try_acquire()) return answerBusy(response);
+    // Its place among the runs waiting for a verdict is left however the answer is made.
+    struct Leave {
+        std::counting_semaphore<>& waiting;
+        ~Leave() { waiting.release(); }
+    } leave{waiting_};
     // The sender pays for the machine time the run claims as its replay begins.
     auto pending =
         queue_.submit(body.body->run, [this, sender](std::int64_t claimedMs) -> std::optional<int> {
@@ -160,10 +217,7 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
             if (charge.taken) return std::nullopt;
             return static_cast<int>(charge.wait.count());
         });
-    if (!pending) {
-        response.set_header("Retry-After", "5");
-        return answerError(response, 503, "the board is busy verifying runs; try again soon");
-    }
+    if (!pending) return answerBusy(response);
     Verdict verdict = pending->get();
     switch (verdict.kind) {
         case Verdict::Kind::Verified:
@@ -183,18 +237,28 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
 
     Submission submission{runIdOf(body.body->run),   *name.name,     nowUs(), verdict.machineMs,
                           std::move(body.body->run), verdict.entries};
-    Stored stored = store_.store(submission);
+    Stored stored = Stored::New;
+    std::vector<Placing> placings;
+    try {
+        stored = store_.store(submission);
+        if (stored != Stored::TakenByAnotherName) placings = store_.placesOf(submission);
+    } catch (const DatabaseUnavailable& e) {
+        std::cerr << "skordavane-board: " << e.what() << '\n';
+        return refuseStoring(response);
+    }
     if (stored == Stored::TakenByAnotherName) {
         return answerError(response, 409, "this run is on the board already, under another name");
     }
     nlohmann::json entries = nlohmann::json::array();
-    for (const Entry& entry : submission.entries) {
+    for (std::size_t i = 0; i < submission.entries.size(); ++i) {
+        const Entry& entry = submission.entries[i];
         entries.push_back({{"round", entry.round},
                            {"minigame", entry.minigame},
                            {"level", entry.level},
                            {"score", scoreJson(entry.score)},
                            {"best", entry.best},
-                           {"rank", store_.rankOf(submission.name, entry, submission.receivedUs)}});
+                           {"rank", placings[i].rank},
+                           {"shown", placings[i].shown}});
     }
     answerJson(response, stored == Stored::New ? 201 : 200,
                {{"run", submission.runId}, {"name", submission.name}, {"entries", entries}});
@@ -231,12 +295,12 @@ void BoardApi::showRun(const httplib::Request& request, httplib::Response& respo
 }
 
 void BoardApi::health(httplib::Response& response) {
-    try {
-        store_.ping();
-        answerJson(response, 200, {{"ok", true}});
-    } catch (const DatabaseUnavailable&) {
-        answerJson(response, 503, {{"ok", false}, {"error", "the board's database is away"}});
+    if (auto problem = store_.health()) {
+        return answerJson(
+            response, 503,
+            {{"ok", false}, {"error", "the board cannot store runs now: " + *problem}});
     }
+    answerJson(response, 200, {{"ok", true}});
 }
 
 }  // namespace board

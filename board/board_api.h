@@ -3,12 +3,14 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <optional>
+#include <semaphore>
 #include <string>
 
 #include "board/board_store.h"
 #include "board/claim_budget.h"
-#include "board/client_address.h"
 #include "board/rate_limit.h"
+#include "board/trusted_proxies.h"
 #include "board/verify_queue.h"
 
 namespace board {
@@ -19,12 +21,15 @@ class BoardApi {
   public:
     static constexpr std::size_t kLargestBody = 4u << 20;
 
+    // At most `waitingAtOnce` submissions wait for their verdict, each holding a serving thread:
+    // fewer than the threads, so that reads are always answered.
     BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
-             const ClientAddress& clients);
+             const TrustedProxies& proxies, std::size_t waitingAtOnce);
     void install(httplib::Server& server);
 
   private:
-    void submit(const httplib::Request& request, httplib::Response& response);
+    void submit(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& content);
     void showBoard(const httplib::Request& request, httplib::Response& response);
     void showRun(const httplib::Request& request, httplib::Response& response);
     void health(httplib::Response& response);
@@ -33,7 +38,8 @@ class BoardApi {
     VerifyQueue& queue_;
     RateLimit& rate_;
     ClaimBudget& budget_;
-    const ClientAddress& clients_;
+    const TrustedProxies& proxies_;
+    std::counting_semaphore<> waiting_;
 };
 
 // The JSON answer {"error": message} with its status.

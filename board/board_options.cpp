@@ -115,6 +115,10 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--connections", options.connections, "connections served at once (default 64)")
         ->check(CLI::Range(1, 10000));
+    app.add_option("--connections-per-address", options.connectionsPerClient,
+                   "connections served at once from one address, an IPv6 /64 (default 8; 0: no "
+                   "limit, as behind a reverse proxy)")
+        ->check(CLI::Range(0, 10000));
     app.add_option("--verify-seconds", options.verifySeconds,
                    "the wall time one verification may take (default 60)")
         ->check(CLI::Range(1, 3600));
@@ -124,6 +128,10 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
     app.add_option("--read-timeout", options.readTimeoutSeconds,
                    "seconds a connection may stay silent (default 5)")
         ->check(CLI::Range(1, 300));
+    app.add_option("--request-timeout", options.requestTimeoutSeconds,
+                   "seconds a request may take to arrive, from its first byte to its last "
+                   "(default 30)")
+        ->check(CLI::Range(1, 3600));
     try {
         app.parse(argc, argv);
         if (!listen.empty()) splitListen(listen, options);

@@ -18,15 +18,17 @@ struct BoardOptions {
     std::size_t workers = 0;  // 0: one for each core
     std::size_t queueLength = 64;
     std::size_t connections = 64;
+    std::size_t connectionsPerClient = 8;  // 0: no cap
     int verifySeconds = 60;
     std::size_t verifyMemoryMb = 512;
     int readTimeoutSeconds = 5;
+    int requestTimeoutSeconds = 30;
     int longestRunHours = 6;
     // Machine time that the runs of one sender may claim a minute; 0: no limit.
     double machineHoursPerMinute = 6;
     // Reverse proxies whose X-Forwarded-For names the client (--trust-proxy): every connection
     // of theirs carries many clients, so a cap on one address's connections must spare them
-    // (ClientAddress::isTrustedProxy).
+    // (TrustedProxies::isProxy, as BoardServer does).
     std::vector<std::string> trustedProxies;
 };
 

@@ -1,7 +1,10 @@
 #include "board/board_store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace board {
 
@@ -21,11 +24,37 @@ const std::vector<std::vector<std::string>> kMigrations = {
     },
 };
 
-// Every name's best entry on one board, with the order boards are ranked in.
+// Every name's best entry on one board ($1 the minigame, $2 the level), and the order boards are
+// ranked in: by score, then by the time the board received it.
 const std::string kBestPerName =
     "WITH ranked AS (SELECT name, score, received_us, run_id, round, ROW_NUMBER() OVER "
     "(PARTITION BY name ORDER BY score DESC, received_us, run_id, round) AS place FROM entries "
     "WHERE minigame = $1 AND level = $2), best AS (SELECT * FROM ranked WHERE place = 1) ";
+const std::string kBoardOrder = "score DESC, received_us, run_id, round";
+
+// One name's best entry on one board ($3 the name).
+const std::string kBestOfName =
+    "SELECT score, received_us, run_id, round FROM entries WHERE minigame = $1 AND level = $2 "
+    "AND name = $3 ORDER BY " +
+    kBoardOrder + " LIMIT 1";
+
+// The names whose best is ahead of an entry on its board, in the board's order ($3 its score,
+// $4 when it was received, $5 its run, $6 its round): one less than the entry's place.
+const std::string kNamesAhead =
+    kBestPerName +
+    "SELECT COUNT(*) FROM best WHERE score > $3 OR (score = $3 AND (received_us < $4 OR "
+    "(received_us = $4 AND (run_id < $5 OR (run_id = $5 AND round < $6)))))";
+
+// A migration may wait for another board's, on a database that several share.
+constexpr std::chrono::seconds kMigrationTime{60};
+
+// Why the board cannot store runs, for anyone to read: fixed words, never the database's own.
+std::string reasonFor(const DatabaseUnavailable& failure) {
+    if (auto* write = dynamic_cast<const DatabaseCannotWrite*>(&failure)) {
+        return "its last write failed (" + write->cause + ")";
+    }
+    return "its database is out of reach";
+}
 
 template <typename Number>
 Number numberFrom(const std::string& text) {
@@ -39,13 +68,33 @@ Number numberFrom(const std::string& text) {
 
 }  // namespace
 
-// A connection borrowed from the pool; one that failed is dropped instead of returned.
+// A connection borrowed from the pool until a deadline; one that failed is dropped instead of
+// returned, and a failure to reach the database or to write is told to the store's health.
 class BoardStore::Lease {
+    // Runs `step`; a connection that failed is not used again.
+    template <typename Step>
+    auto guarded(Step step) {
+        try {
+            return step();
+        } catch (const DatabaseUnavailable& failure) {
+            healthy_ = false;
+            store_.writes_.failed(reasonFor(failure));
+            throw;
+        } catch (...) {
+            healthy_ = false;
+            throw;
+        }
+    }
+
   public:
-    explicit Lease(BoardStore& store) : store_(store) {
+    Lease(BoardStore& store, std::chrono::milliseconds within) : store_(store) {
+        auto deadline = SqlConnection::Clock::now() + within;
         {
             std::unique_lock lock(store_.mutex_);
-            store_.returned_.wait(lock, [&] { return store_.leased_ < store_.maxConnections_; });
+            if (!store_.returned_.wait_until(
+                    lock, deadline, [&] { return store_.leased_ < store_.maxConnections_; })) {
+                throw DatabaseUnavailable("no connection to the database came free in time");
+            }
             ++store_.leased_;
             if (!store_.idle_.empty()) {
                 connection_ = std::move(store_.idle_.back());
@@ -54,44 +103,39 @@ class BoardStore::Lease {
         }
         if (!connection_) {
             try {
-                connection_ = store_.connect_();
+                connection_ = guarded([&] { return store_.connect_(); });
             } catch (...) {
                 giveBack();
                 throw;
             }
         }
+        connection_->setDeadline(deadline);
     }
     ~Lease() { giveBack(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    SqlConnection& operator*() { return *connection_; }
-    SqlConnection* operator->() { return connection_.get(); }
-
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
     template <typename Work>
     auto inTransaction(Work work) {
-        try {
-            connection_->beginWriting();
-            auto result = work(*connection_);
-            connection_->commit();
-            return result;
-        } catch (...) {
-            connection_->rollback();
-            healthy_ = false;
-            throw;
-        }
+        return guarded([&] {
+            try {
+                connection_->beginWriting();
+                auto result = work(*connection_);
+                connection_->commit();
+                store_.writes_.wrote();
+                return result;
+            } catch (...) {
+                connection_->rollback();
+                throw;
+            }
+        });
     }
 
-    // Runs `work`; a connection that failed is not used again.
+    // Runs `work` on the connection.
     template <typename Work>
     auto use(Work work) {
-        try {
-            return work(*connection_);
-        } catch (...) {
-            healthy_ = false;
-            throw;
-        }
+        return guarded([&] { return work(*connection_); });
     }
 
   private:
@@ -109,9 +153,10 @@ class BoardStore::Lease {
     bool healthy_ = true;
 };
 
-BoardStore::BoardStore(ConnectionFactory connect, std::size_t maxConnections)
-    : connect_(std::move(connect)), maxConnections_(maxConnections) {
-    Lease lease(*this);
+BoardStore::BoardStore(ConnectionFactory connect, std::size_t maxConnections,
+                       std::chrono::milliseconds answerTime)
+    : connect_(std::move(connect)), maxConnections_(maxConnections), answerTime_(answerTime) {
+    Lease lease(*this, kMigrationTime);
     lease.inTransaction([&](SqlConnection& connection) {
         migrate(connection);
         return 0;
@@ -141,47 +186,75 @@ void BoardStore::migrate(SqlConnection& connection) {
 }
 
 Stored BoardStore::store(const Submission& s) {
-    Lease lease(*this);
-    return lease.inTransaction([&](SqlConnection& connection) {
-        auto inserted = connection.query(
-            "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, $3, "
-            "$4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
-            {s.runId, s.name, s.receivedUs, s.machineMs, s.runText});
-        if (inserted.empty()) {
-            auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
-            return !owner.empty() && owner[0][0] == s.name ? Stored::AlreadyThere
-                                                           : Stored::TakenByAnotherName;
-        }
-        for (const Entry& e : s.entries) {
-            connection.query(
-                "INSERT INTO entries (run_id, round, minigame, level, score, best, name, "
-                "received_us) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-                {s.runId, std::int64_t{e.round}, std::int64_t{e.minigame}, std::int64_t{e.level},
-                 e.score, std::int64_t{e.best ? 1 : 0}, s.name, s.receivedUs});
-        }
-        return Stored::New;
-    });
+    return storeWithin(s, answerTime_);
 }
 
-int BoardStore::rankOf(const std::string& name, const Entry& entry, std::int64_t receivedUs) {
-    Lease lease(*this);
+Stored BoardStore::storeWithin(const Submission& s, std::chrono::milliseconds within) {
+    try {
+        Lease lease(*this, within);
+        return lease.inTransaction([&](SqlConnection& connection) {
+            auto inserted = connection.query(
+                "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, "
+                "$3, $4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
+                {s.runId, s.name, s.receivedUs, s.machineMs, s.runText});
+            if (inserted.empty()) {
+                auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
+                return !owner.empty() && owner[0][0] == s.name ? Stored::AlreadyThere
+                                                               : Stored::TakenByAnotherName;
+            }
+            for (const Entry& e : s.entries) {
+                connection.query(
+                    "INSERT INTO entries (run_id, round, minigame, level, score, best, name, "
+                    "received_us) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                    {s.runId, std::int64_t{e.round}, std::int64_t{e.minigame},
+                     std::int64_t{e.level}, e.score, std::int64_t{e.best ? 1 : 0}, s.name,
+                     s.receivedUs});
+            }
+            return Stored::New;
+        });
+    } catch (const DatabaseUnavailable&) {
+        std::lock_guard lock(mutex_);
+        unstored_ = s;
+        throw;
+    }
+}
+
+std::vector<Placing> BoardStore::placesOf(const Submission& s) {
+    Lease lease(*this, answerTime_);
     return lease.use([&](SqlConnection& connection) {
-        auto rows = connection.query(
-            kBestPerName +
-                "SELECT COUNT(*) FROM best WHERE name <> $3 AND (score > $4 OR (score = $4 AND "
-                "received_us < $5))",
-            {std::int64_t{entry.minigame}, std::int64_t{entry.level}, name, entry.score,
-             receivedUs});
-        return 1 + numberFrom<int>(rows.at(0).at(0));
+        // Each board the run played: the name's best there, and its place.
+        std::map<std::pair<int, int>, std::pair<SqlRow, int>> bestOfName;
+        std::vector<Placing> placings;
+        for (const Entry& e : s.entries) {
+            auto [best, fresh] = bestOfName.try_emplace({e.minigame, e.level});
+            if (fresh) {
+                std::int64_t minigame = e.minigame;
+                std::int64_t level = e.level;
+                auto rows = connection.query(kBestOfName, {minigame, level, s.name});
+                if (rows.empty())
+                    throw std::runtime_error("database: a stored entry is on no board");
+                const SqlRow& row = rows[0];
+                auto ahead =
+                    connection.query(kNamesAhead, {minigame, level, numberFrom<double>(row.at(0)),
+                                                   numberFrom<std::int64_t>(row.at(1)), row.at(2),
+                                                   numberFrom<std::int64_t>(row.at(3))});
+                best->second = {row, 1 + numberFrom<int>(ahead.at(0).at(0))};
+            }
+            const auto& [row, rank] = best->second;
+            placings.push_back(
+                {rank, row.at(2) == s.runId && numberFrom<int>(row.at(3)) == e.round});
+        }
+        return placings;
     });
 }
 
 std::vector<RankedEntry> BoardStore::board(int minigame, int level, int limit) {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
         return connection.query(kBestPerName +
                                     "SELECT name, score, received_us, run_id, round FROM best "
-                                    "ORDER BY score DESC, received_us, run_id, round LIMIT $3",
+                                    "ORDER BY " +
+                                    kBoardOrder + " LIMIT $3",
                                 {std::int64_t{minigame}, std::int64_t{level}, std::int64_t{limit}});
     });
     std::vector<RankedEntry> entries;
@@ -194,7 +267,7 @@ std::vector<RankedEntry> BoardStore::board(int minigame, int level, int limit) {
 }
 
 std::optional<std::string> BoardStore::runText(const std::string& runId) {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
         return connection.query("SELECT run_text FROM runs WHERE id = $1", {runId});
     });
@@ -203,16 +276,49 @@ std::optional<std::string> BoardStore::runText(const std::string& runId) {
 }
 
 std::int64_t BoardStore::entryCount() {
-    Lease lease(*this);
+    Lease lease(*this, answerTime_);
     auto rows = lease.use([&](SqlConnection& connection) {
         return connection.query("SELECT COUNT(*) FROM entries");
     });
     return numberFrom<std::int64_t>(rows.at(0).at(0));
 }
 
-void BoardStore::ping() {
-    Lease lease(*this);
-    lease.use([&](SqlConnection& connection) { return connection.query("SELECT 1"); });
+std::optional<std::string> BoardStore::whyNotStoring() {
+    return writes_.check([&] {
+        std::optional<Submission> unstored;
+        {
+            std::lock_guard lock(mutex_);
+            unstored.swap(unstored_);
+        }
+        try {
+            // The very write that failed, if it was a run's; else a row written and taken back
+            // (a database may skip writing a row that does not change).
+            auto within = std::min(answerTime_, kProbeTime);
+            if (unstored) {
+                storeWithin(*unstored, within);
+                return;
+            }
+            Lease lease(*this, within);
+            lease.inTransaction([](SqlConnection& connection) {
+                connection.query("INSERT INTO board_schema (version) VALUES (0)");
+                connection.query("DELETE FROM board_schema WHERE version = 0");
+                return 0;
+            });
+        } catch (const DatabaseUnavailable&) {
+            // The lease told the health why, and a run that failed again is kept again.
+        }
+    });
+}
+
+std::optional<std::string> BoardStore::health() {
+    if (auto why = whyNotStoring()) return why;
+    try {
+        Lease lease(*this, answerTime_);
+        lease.use([](SqlConnection& connection) { return connection.query("SELECT 1"); });
+        return std::nullopt;
+    } catch (const DatabaseUnavailable& failure) {
+        return reasonFor(failure);
+    }
 }
 
 }  // namespace board

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "board/sql_connection.h"
+#include "board/write_health.h"
 
 namespace board {
 
@@ -43,6 +45,13 @@ struct RankedEntry {
     int round = 0;
 };
 
+// Where a stored entry stands on its board: the place its name holds there, and whether that
+// place is this entry's (false when the name has a better one on that board).
+struct Placing {
+    int rank = 0;
+    bool shown = false;
+};
+
 enum class Stored { New, AlreadyThere, TakenByAnotherName };
 
 // The board's data and all its SQL, the same on every database: the schema, created and
@@ -51,32 +60,53 @@ class BoardStore {
   public:
     using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
 
+    // Time enough for a healthy database server; a request's calls give up after it, so that
+    // the board answers even while its database does not.
+    static constexpr std::chrono::milliseconds kAnswerTime{1000};
+    // The write that tells whether a failed database takes writes again is given less: the
+    // caller that tries it is answered soon either way.
+    static constexpr std::chrono::milliseconds kProbeTime{250};
+
     // Connects once and brings the schema up to date (throws when the database is of a newer
     // board than this one). At most `maxConnections` are open at once: several boards share a
-    // PostgreSQL server's connections.
-    explicit BoardStore(ConnectionFactory connect, std::size_t maxConnections = 16);
+    // PostgreSQL server's connections. Each call below, waiting for a connection included, has
+    // its answer within `answerTime` or throws DatabaseUnavailable.
+    explicit BoardStore(ConnectionFactory connect, std::size_t maxConnections = 16,
+                        std::chrono::milliseconds answerTime = kAnswerTime);
 
     // Stores the run and all its entries in one transaction, or nothing of them.
     Stored store(const Submission& submission);
-    // The place an entry takes on its board: one more than the names whose best is ahead of it.
-    int rankOf(const std::string& name, const Entry& entry, std::int64_t receivedUs);
+    // Where each entry of a stored run stands on its board.
+    std::vector<Placing> placesOf(const Submission& submission);
     std::vector<RankedEntry> board(int minigame, int level, int limit);
     std::optional<std::string> runText(const std::string& runId);
     std::int64_t entryCount();
-    void ping();
+
+    // Nothing while runs can be stored, else why not (in words that anyone may read). After a
+    // failed write or an unreachable database it first tries a write, one caller at a time and
+    // within kProbeTime at most: storing the last run that could not be stored (so that it is
+    // stored once the database takes it; sent again, it is there already), or a row written
+    // and taken back.
+    std::optional<std::string> whyNotStoring();
+    // Nothing while the database answers and takes writes, else why not.
+    std::optional<std::string> health();
 
     static constexpr int kSchemaVersion = 1;
 
   private:
     class Lease;
     void migrate(SqlConnection& connection);
+    Stored storeWithin(const Submission& submission, std::chrono::milliseconds within);
 
     ConnectionFactory connect_;
     std::size_t maxConnections_;
+    std::chrono::milliseconds answerTime_;
+    WriteHealth writes_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::size_t leased_ = 0;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
+    std::optional<Submission> unstored_;  // the last verified run that could not be stored
 };
 
 }  // namespace board

@@ -1,69 +1,73 @@
 #include "board/client_address.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace board {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const auto start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+std::string ipv4Text(const in_addr& address) {
+    char text[INET_ADDRSTRLEN];
+    return inet_ntop(AF_INET, &address, text, sizeof text) ? text : "";
+}
+
+// An IPv4 address written as IPv6 is the IPv4 address.
+std::string ipv6Text(const in6_addr& address) {
+    if (IN6_IS_ADDR_V4MAPPED(&address)) {
+        in_addr ipv4;
+        std::memcpy(&ipv4, address.s6_addr + 12, sizeof ipv4);
+        return ipv4Text(ipv4);
+    }
+    char text[INET6_ADDRSTRLEN];
+    return inet_ntop(AF_INET6, &address, text, sizeof text) ? text : "";
+}
+
+std::string clientOfIpv6(const in6_addr& address) {
+    if (IN6_IS_ADDR_V4MAPPED(&address)) return ipv6Text(address);
+    in6_addr prefix = address;
+    std::fill(prefix.s6_addr + 8, prefix.s6_addr + 16, 0);
+    std::string text = ipv6Text(prefix);
+    return text.empty() ? "" : text + "/64";
 }
 
 }  // namespace
 
-std::optional<std::string> canonicalAddress(std::string_view text) {
-    const std::string address(text);
-    std::array<unsigned char, 16> bytes{};
-    std::array<char, INET6_ADDRSTRLEN> written{};
-    if (inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
-        return inet_ntop(AF_INET, bytes.data(), written.data(), written.size());
-    }
-    if (inet_pton(AF_INET6, address.c_str(), bytes.data()) != 1) return std::nullopt;
-    constexpr std::array<unsigned char, 12> kMappedIpv4{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    if (std::equal(kMappedIpv4.begin(), kMappedIpv4.end(), bytes.begin())) {
-        return inet_ntop(AF_INET, bytes.data() + kMappedIpv4.size(), written.data(),
-                         written.size());
-    }
-    return inet_ntop(AF_INET6, bytes.data(), written.data(), written.size());
+std::string clientOf(std::string_view numericAddress) {
+    std::string text(numericAddress);
+    in_addr ipv4;
+    if (inet_pton(AF_INET, text.c_str(), &ipv4) == 1) return ipv4Text(ipv4);
+    in6_addr ipv6;
+    if (inet_pton(AF_INET6, text.c_str(), &ipv6) == 1) return clientOfIpv6(ipv6);
+    return text;
 }
 
-ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
-    for (const std::string& proxy : trustedProxies) {
-        if (auto address = canonicalAddress(proxy)) trusted_.push_back(*address);
+std::optional<std::string> canonicalAddress(std::string_view numericAddress) {
+    std::string text(numericAddress);
+    in_addr ipv4;
+    if (inet_pton(AF_INET, text.c_str(), &ipv4) == 1) return ipv4Text(ipv4);
+    in6_addr ipv6;
+    if (inet_pton(AF_INET6, text.c_str(), &ipv6) == 1) return ipv6Text(ipv6);
+    return std::nullopt;
+}
+
+std::optional<std::string> addressOfSocket(int socket) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        return std::nullopt;
     }
-}
-
-bool ClientAddress::isTrustedProxy(const std::string& peer) const {
-    auto address = canonicalAddress(peer);
-    return address && std::find(trusted_.begin(), trusted_.end(), *address) != trusted_.end();
-}
-
-std::string ClientAddress::of(const std::string& peer,
-                              const std::vector<std::string>& forwardedFor) const {
-    const std::string sender = canonicalAddress(peer).value_or(peer);
-    if (forwardedFor.empty() || !isTrustedProxy(peer)) return sender;
-    // The last hop is the one the proxy itself added; those before it came from the client.
-    std::string_view hops = forwardedFor.back();
-    auto comma = hops.rfind(',');
-    auto client =
-        canonicalAddress(trimmed(comma == std::string_view::npos ? hops : hops.substr(comma + 1)));
-    // A proxy that names no address is the sender itself, as it would be without the header.
-    return client.value_or(sender);
-}
-
-std::string ClientAddress::of(const httplib::Request& request) const {
-    std::vector<std::string> forwardedFor;
-    const std::size_t lines = request.get_header_value_count("X-Forwarded-For");
-    for (std::size_t i = 0; i < lines; ++i) {
-        forwardedFor.push_back(request.get_header_value("X-Forwarded-For", i));
+    if (peer.ss_family == AF_INET) {
+        return ipv4Text(reinterpret_cast<const sockaddr_in&>(peer).sin_addr);
     }
-    return of(request.remote_addr, forwardedFor);
+    if (peer.ss_family == AF_INET6) {
+        return ipv6Text(reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr);
+    }
+    return std::nullopt;
 }
 
 }  // namespace board

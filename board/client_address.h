@@ -1,35 +1,26 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace board {
 
-// An IP address as one text whatever way it was written (IPv6 in its short form, an IPv4 address
-// mapped into IPv6 as plain IPv4); nothing for anything that is no address.
-std::optional<std::string> canonicalAddress(std::string_view text);
+// The unit the board counts a client by: an IPv4 address, or an IPv6 address's /64 (the least a
+// site is given, so one client cannot pass for many by changing the lower half). An IPv4
+// address written as IPv6 (::ffff:a.b.c.d) counts as the IPv4 address.
+//
+// "192.0.2.7" -> "192.0.2.7"; "2001:db8:1:2:3:4:5:6" -> "2001:db8:1:2::/64". Text that is no
+// address is its own unit.
+std::string clientOf(std::string_view numericAddress);
 
-// Who sent a request, for the limits on each sender. Behind a reverse proxy every connection
-// comes from the proxy; a proxy the board is told to trust (--trust-proxy) names the client it
-// served as the last hop of X-Forwarded-For. Anyone else may write that header, so from anyone
-// else it is ignored.
-class ClientAddress {
-  public:
-    // `trustedProxies`: addresses, each as canonicalAddress takes it.
-    explicit ClientAddress(const std::vector<std::string>& trustedProxies);
+// An address as one text however it was written (IPv6 in its short form, an IPv4 address
+// written as IPv6 as the IPv4 address), to tell one host from another; nothing for text that is
+// no address.
+std::optional<std::string> canonicalAddress(std::string_view numericAddress);
 
-    // Whether connections from `peer` are a trusted proxy's, each carrying many clients.
-    bool isTrustedProxy(const std::string& peer) const;
-    // The sender of a request from `peer` with the X-Forwarded-For lines `forwardedFor`.
-    std::string of(const std::string& peer, const std::vector<std::string>& forwardedFor) const;
-    std::string of(const httplib::Request& request) const;
-
-  private:
-    std::vector<std::string> trusted_;
-};
+// The address, as canonicalAddress writes it, at the far end of a connected socket; nothing
+// when the system cannot say (the client is already gone).
+std::optional<std::string> addressOfSocket(int socket);
 
 }  // namespace board

@@ -1,6 +1,7 @@
 // skordavane-board: a board of best scores that proves every entry by replaying its run.
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "board/board_api.h"
 #include "board/board_options.h"
 #include "board/board_page.h"
+#include "board/board_server.h"
 #include "board/board_store.h"
 #include "board/connection_pool.h"
 #include "board/postgres_connection.h"
@@ -25,6 +27,13 @@ board::BoardStore::ConnectionFactory connectionsTo(const std::string& database) 
     return [database] { return std::make_unique<board::SqliteConnection>(database); };
 }
 
+// A healthy PostgreSQL server answers within a second, and one that hangs must not hold the
+// board; an SQLite file's lock may be held a while by another board on the same file.
+std::chrono::milliseconds answerTimeOf(const std::string& database) {
+    return board::isPostgresUrl(database) ? board::BoardStore::kAnswerTime
+                                          : std::chrono::seconds(10);
+}
+
 // Stops the server at SIGINT or SIGTERM: the requests under way finish, nothing is cut.
 std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
     return std::thread([signals, &server] {
@@ -39,7 +48,8 @@ int serve(const board::BoardOptions& options) {
     // never wait for its writer, so each request may have one.
     const std::size_t databaseConnections =
         board::isPostgresUrl(options.database) ? 16 : options.connections;
-    board::BoardStore store(connectionsTo(options.database), databaseConnections);
+    board::BoardStore store(connectionsTo(options.database), databaseConnections,
+                            answerTimeOf(options.database));
     board::ChildLimits limits;
     limits.cpu = std::chrono::seconds(options.verifySeconds);
     limits.wall = std::chrono::seconds(options.verifySeconds);
@@ -53,23 +63,27 @@ int serve(const board::BoardOptions& options) {
         options.workers, options.queueLength);
     board::RateLimit rate(options.ratePerMinute);
     board::ClaimBudget budget(std::llround(options.machineHoursPerMinute * 3600 * 1000));
-    board::ClientAddress clients(options.trustedProxies);
+    board::TrustedProxies proxies(options.trustedProxies);
 
-    httplib::Server server;
+    board::RequestBounds bounds;
+    bounds.bodyBytes = board::BoardApi::kLargestBody;
+    bounds.whole = std::chrono::seconds(options.requestTimeoutSeconds);
+    board::BoardServer server(bounds, options.connectionsPerClient, proxies);
     server.new_task_queue = [&] {
         return new board::ConnectionPool(options.connections, options.connections);
     };
+    // Also how long an answer may wait for the client to take more of it.
     server.set_read_timeout(options.readTimeoutSeconds, 0);
-    server.set_write_timeout(options.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(options.readTimeoutSeconds);
-    board::BoardApi api(store, queue, rate, budget, clients);
+    // A quarter of the serving threads, at least one, are kept from submissions for reads.
+    std::size_t keptForReads = std::max<std::size_t>(1, options.connections / 4);
+    std::size_t waitingAtOnce = std::max<std::size_t>(1, options.connections - keptForReads);
+    board::BoardApi api(store, queue, rate, budget, proxies, waitingAtOnce);
     api.install(server);
     board::installBoardPage(server, options.gameUrl);
 
-    int port = options.port;
-    bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
-                           : server.bind_to_port(options.host, port);
-    if (!bound) {
+    int port = server.bindTo(options.host, options.port);
+    if (port == 0) {
         std::cerr << "skordavane-board: cannot listen on " << options.host << ':' << options.port
                   << '\n';
         return 1;
@@ -98,13 +112,15 @@ int main(int argc, char** argv) {
     auto parsed = board::parseBoardOptions(argc, argv);
     if (auto* code = std::get_if<int>(&parsed)) return *code;
     // Every thread started from here on leaves these signals to the one that waits for them;
-    // a client that goes away mid-answer is no reason to end.
+    // a client that goes away mid-answer is no reason to end, nor a database file that may not
+    // grow (its write fails and the board says it cannot store runs).
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     try {
         return serve(std::get<board::BoardOptions>(parsed));
     } catch (const std::exception& e) {

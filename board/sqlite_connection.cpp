@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -23,7 +24,32 @@ std::string numberedForSqlite(std::string sql) {
     return sql;
 }
 
+// The failures that keep the board from storing runs are told apart from its own mistakes: the
+// disk (full, failing, read-only) or a lock held by another program, then a statement past its
+// deadline.
+[[noreturn]] void fail(sqlite3* db, int code) {
+    std::string detail = std::string("database: ") + sqlite3_errmsg(db);
+    int primary = code & 0xff;
+    switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+            throw DatabaseCannotWrite(sqlite3_errstr(primary), detail);
+        case SQLITE_INTERRUPT:
+            throw DatabaseUnavailable("the database did not answer in time");
+        default:
+            throw std::runtime_error(detail);
+    }
+}
+
 }  // namespace
+
+int SqliteConnection::pastDeadline(void* connection) {
+    return Clock::now() > static_cast<SqliteConnection*>(connection)->deadline() ? 1 : 0;
+}
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -32,8 +58,8 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         sqlite3_close(db_);
         throw std::runtime_error("cannot open the database " + path + ": " + message);
     }
-    // Another board process on the same file waits for the lock instead of failing at once.
-    sqlite3_busy_timeout(db_, 10000);
+    // A statement still running at its deadline is interrupted (checked every thousand steps).
+    sqlite3_progress_handler(db_, 1000, &SqliteConnection::pastDeadline, this);
     query("PRAGMA journal_mode=WAL", {});
     query("PRAGMA synchronous=FULL", {});
     query("PRAGMA foreign_keys=ON", {});
@@ -45,12 +71,15 @@ SqliteConnection::~SqliteConnection() {
 
 std::vector<SqlRow> SqliteConnection::query(const std::string& sql,
                                             const std::vector<SqlValue>& parameters) {
+    // Another board process on the same file holding the lock is waited for, until the
+    // deadline.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
+    sqlite3_busy_timeout(db_, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 1 << 30)));
     sqlite3_stmt* raw = nullptr;
     std::string text = numberedForSqlite(sql);
-    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
-    }
+    int prepared =
+        sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, nullptr);
+    if (prepared != SQLITE_OK) fail(db_, prepared);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         int index = static_cast<int>(i + 1);
@@ -68,10 +97,7 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql,
     for (;;) {
         int step = sqlite3_step(raw);
         if (step == SQLITE_DONE) break;
-        if (step != SQLITE_ROW) {
-            if (step == SQLITE_BUSY) throw DatabaseUnavailable("the database is busy");
-            throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
-        }
+        if (step != SQLITE_ROW) fail(db_, step);
         SqlRow row;
         for (int column = 0; column < sqlite3_column_count(raw); ++column) {
             if (sqlite3_column_type(raw, column) == SQLITE_FLOAT) {

@@ -9,7 +9,8 @@ struct sqlite3;
 namespace board {
 
 // The embedded database: one file, written with its journal so that a kill never leaves half
-// a transaction.
+// a transaction. A full or failing disk, a read-only file and a lock held past the deadline
+// throw DatabaseCannotWrite.
 class SqliteConnection : public SqlConnection {
   public:
     explicit SqliteConnection(const std::string& path);
@@ -25,6 +26,8 @@ class SqliteConnection : public SqlConnection {
     void lockSchema() override {}  // the write lock taken by beginWriting already covers it
 
   private:
+    static int pastDeadline(void* connection);
+
     sqlite3* db_ = nullptr;
 };
 

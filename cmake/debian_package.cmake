@@ -32,6 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # on every player's PATH. The same script strips the program.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_package_files.cmake)
 set(CPACK_SKORDAVANE_STRIP ${CMAKE_STRIP})
+# The archive's members are 0644 whatever the builder's umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_package_modes.cmake)
 # The same source packs to the same bytes: every time in the package is the release's.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian_package_time.cmake)
 set(CPACK_SKORDAVANE_DATE_EPOCH ${SKORDAVANE_DATE_EPOCH})

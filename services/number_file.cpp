@@ -54,9 +54,11 @@ namespace {
 
 // The stored text with the changes other runs kept beside it joined in; `joined` gets the kept
 // files that did, for removal once the new file is in place. Kept changes that do not read are
-// left where they are.
+// left where they are. This session's own (`ours`, kept before its wait) are left out: they join
+// as its changes do.
 std::optional<std::string> withKeptChanges(const std::string& target, std::size_t largest,
                                            const ScoreSession& session,
+                                           const std::optional<std::string>& ours,
                                            std::vector<std::string>& joined) {
     std::optional<std::string> present;
     try {
@@ -65,6 +67,7 @@ std::optional<std::string> withKeptChanges(const std::string& target, std::size_
         // Nothing there that reads: the new text replaces it whole.
     }
     for (const auto& kept : keptBeside(target)) {
+        if (kept == ours) continue;
         try {
             present = session.joined(present, readRegularFile(kept, largest));
             joined.push_back(kept);
@@ -74,6 +77,24 @@ std::optional<std::string> withKeptChanges(const std::string& target, std::size_
     }
     return present;
 }
+
+// This session's changes, kept beside the file before its save waits for another program's, so
+// that nothing is lost if the program ends while it waits: where, or why they could not be.
+struct KeptAside {
+    std::optional<std::string> path;
+    std::string failure;
+
+    void keep(const std::string& file, const std::string& changes) {
+        try {
+            path = keepBeside(file, changes);
+        } catch (const SaveError& error) {
+            failure = error.what();
+        }
+    }
+    void remove() const {
+        if (path) ::unlink(path->c_str());
+    }
+};
 
 }  // namespace
 
@@ -101,28 +122,33 @@ void createFoldersOf(const std::string& path) {
 
 void updateNumberFile(const std::string& path, std::size_t largest, const ScoreSession& session) {
     std::vector<std::string> joined;
+    KeptAside aside;
     SaveDone done;
     try {
         done = saveFile(
             path,
             [&](const std::string& target) {
-                return session.joined(withKeptChanges(target, largest, session, joined),
+                // Kept changes that another program's save took in meanwhile join again as they
+                // were: to a table that has them already, they change nothing.
+                return session.joined(withKeptChanges(target, largest, session, aside.path, joined),
                                       session.changes);
             },
             [&] {
                 for (const auto& kept : joined) ::unlink(kept.c_str());
-            });
+                aside.remove();
+            },
+            [&] { aside.keep(path, session.changes); });
     } catch (const LockHeld& held) {
-        std::string kept;
-        try {
-            kept = keepBeside(path, session.changes);
-        } catch (const SaveError& error) {
+        if (!aside.path) {
             throw MachineFailure("Cannot save the best scores to " + path + ": " + held.what() +
-                                 ", and " + error.what());
+                                 ", and " + aside.failure);
         }
-        throw MachineFailure(std::string(held.what()) + "; the best scores are kept in " + kept +
-                             " and join the score file at the next save");
+        throw MachineFailure(std::string(held.what()) + "; the best scores are kept in " +
+                             *aside.path + " and join the score file at the next save");
     } catch (const SaveError& error) {
+        // Refused for a reason of its own (a file marked read-only): the file is left as it is,
+        // and nothing is kept for later.
+        aside.remove();
         throw MachineFailure("Cannot save the best scores to " + path + ": " + error.what());
     }
     if (done.folderNotSynced) {

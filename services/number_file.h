@@ -25,9 +25,10 @@ void createFoldersOf(const std::string& path);
 // Replaces the file with the text `session` makes of the file's text at the moment of saving
 // (read up to `largest` bytes), as saveFile does. The changes of runs that could not have the
 // folder's lock, kept beside the file, join it first, and go once the new file is in place. A
-// run that cannot have the lock keeps its own there in turn, and says so (MachineFailure). A
-// folder that cannot be synced after the rename is a warning on standard error. Throws
-// MachineFailure.
+// run that must wait for the lock keeps its own there before it waits, so that nothing is lost
+// if the program ends meanwhile; one that waited in vain (or was asked to stop while it waited)
+// leaves them there and says so (MachineFailure). A folder that cannot be synced after the
+// rename is a warning on standard error. Throws MachineFailure.
 void updateNumberFile(const std::string& path, std::size_t largest, const ScoreSession& session);
 
 }  // namespace sk

@@ -27,6 +27,20 @@ constexpr std::string_view kUnsavedMark = ".skordavane-unsaved-";
 constexpr std::size_t kUniqueLength = 6;
 
 SaveCalls calls{::fchmod, ::fsync};
+StopRequests* stopRequests = nullptr;
+
+// While it lives, the stop requests wait (StopRequests::hold).
+class StopsHeld {
+  public:
+    StopsHeld() {
+        if (stopRequests) stopRequests->hold();
+    }
+    ~StopsHeld() {
+        if (stopRequests) stopRequests->release();
+    }
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+};
 
 // The file a save replaces, once any link has been followed.
 struct Target {
@@ -181,13 +195,29 @@ void replaceBeside(const Target& target, const std::string& content, const struc
     }
 }
 
+// Whether the folder's lock is this program's now, without waiting.
+bool lockedAtOnce(const FileDescriptor& folder, const std::string& name) {
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) fail("cannot lock the folder " + name, errno);
+    return false;
+}
+
 // The folder's lock, waited for a while: a program stopped in the middle of its save (a debugger,
-// Ctrl+Z) must not hold this one for ever.
-void lockFolder(const FileDescriptor& folder, const std::string& name) {
+// Ctrl+Z) must not hold this one for ever, and a program asked to stop waits no more.
+// `beforeWaiting` runs first, when there is a wait.
+void lockFolder(const FileDescriptor& folder, const std::string& name,
+                const std::function<void()>& beforeWaiting) {
+    if (lockedAtOnce(folder, name)) return;
+    if (beforeWaiting) {
+        const StopsHeld held;
+        beforeWaiting();
+    }
     constexpr auto kLongestWait = std::chrono::seconds(10);
     const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) fail("cannot lock the folder " + name, errno);
+    while (!lockedAtOnce(folder, name)) {
+        if (stopRequests && stopRequests->hurried())
+            throw SaveStopped("the save was stopped while another program held the lock on " +
+                              name);
         if (std::chrono::steady_clock::now() >= giveUp) {
             throw LockHeld("another program has held the lock on " + name + " for " +
                            std::to_string(kLongestWait.count()) + " s");
@@ -216,11 +246,13 @@ bool replaceable(const Target& target, struct stat& old) {
 }  // namespace
 
 SaveDone saveFile(const std::string& path, const ContentFor& contentFor,
-                  const std::function<void()>& afterReplace) {
+                  const std::function<void()>& afterReplace,
+                  const std::function<void()>& beforeWaiting) {
     const Target target = resolve(path);
     FileDescriptor folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) fail("cannot open the folder " + target.folder, errno);
-    lockFolder(folder, target.folder);
+    lockFolder(folder, target.folder, beforeWaiting);
+    const StopsHeld held;
     removeLeftovers(target);
     struct stat old {};
     const bool exists = replaceable(target, old);
@@ -270,6 +302,10 @@ SaveCalls systemSaveCalls() {
 
 void useSaveCalls(const SaveCalls& newCalls) {
     calls = newCalls;
+}
+
+void answerStopRequests(StopRequests* requests) {
+    stopRequests = requests;
 }
 
 }  // namespace sk

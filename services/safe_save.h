@@ -22,6 +22,28 @@ class LockHeld : public SaveError {
     using SaveError::SaveError;
 };
 
+// The program was asked to stop while its save waited for another program's lock: the wait
+// ended there.
+class SaveStopped : public LockHeld {
+  public:
+    using LockHeld::LockHeld;
+};
+
+// What the program's saves know of the requests to stop it (its stop signals, which are the
+// whole process's): a save waits for another program's lock only until hurried() says that a
+// request has come that nothing answered, and holds them off while it writes, so that even one
+// that ends the program at once comes after the write.
+class StopRequests {
+  public:
+    virtual ~StopRequests() = default;
+    virtual bool hurried() = 0;
+    virtual void hold() = 0;
+    virtual void release() = 0;
+};
+// From now on, saves answer to `requests` (none, as at the start: they wait their whole time and
+// hold nothing).
+void answerStopRequests(StopRequests* requests);
+
 // Makes the new content from the saved file's present state: `target` is the file the save
 // replaces (the end of the link when the path is a symbolic link); it may not exist yet.
 // Nothing leaves the file as it is. It may throw SaveError to refuse the save.
@@ -46,12 +68,16 @@ struct SaveDone {
 //   rewritten where it is;
 // - saves of several programs at once follow one another: the folder is locked from the moment
 //   `contentFor` looks at the present file until the new one is in place (waiting at most ten
-//   seconds for another program's save, then throwing LockHeld); files of that exact form left
-//   by a save that was killed half-way are removed then. `afterReplace` runs once the new
-//   content is in place, still under the lock.
+//   seconds for another program's save, then throwing LockHeld, or until the program is asked to
+//   stop, then throwing SaveStopped); files of that exact form left by a save that was killed
+//   half-way are removed then. `beforeWaiting` runs once before such a wait, with the stop
+//   requests held (what the save must not lose if the program ends meanwhile is kept there);
+//   `afterReplace` runs once the new content is in place, still under the lock, which the stop
+//   requests are held for too.
 // Throws SaveError.
 SaveDone saveFile(const std::string& path, const ContentFor& contentFor,
-                  const std::function<void()>& afterReplace = {});
+                  const std::function<void()>& afterReplace = {},
+                  const std::function<void()>& beforeWaiting = {});
 
 // For `contentFor`, under its save's lock: replaces `path`, another file in the same folder, in
 // the same safe way, without taking the lock again. Whatever stands at that name (a link too)

@@ -16,6 +16,9 @@ namespace {
 // The board takes no body over 4 MB; a larger run is refused here, before it is sent.
 constexpr std::size_t kLargestRun = (4u << 20) - 1024;
 constexpr int kExitUsage = 2;
+constexpr int kConnectSeconds = 10;
+// A busy board verifies runs in turn.
+constexpr int kAnswerSeconds = 120;
 
 struct BoardAddress {
     std::string origin;  // scheme, host and port
@@ -50,6 +53,35 @@ std::optional<std::string> readRun(const std::string& path, std::ostream& err) {
     return text;
 }
 
+// What went wrong on the way to the board, in words.
+std::string failureText(httplib::Error error) {
+    using httplib::Error;
+    switch (error) {
+        case Error::Connection:
+            return "nothing answers there (no board listens at that address, or its host is not "
+                   "known)";
+        case Error::ConnectionTimeout:
+            return "no connection within " + std::to_string(kConnectSeconds) + " seconds";
+        case Error::Read:
+            return "the board hung up, or sent no answer within " + std::to_string(kAnswerSeconds) +
+                   " seconds";
+        case Error::Write:
+            return "the connection broke while the run was being sent";
+        case Error::SSLConnection:
+            return "no secure connection could be made (does the address serve https?)";
+        case Error::SSLLoadingCerts:
+            return "this computer's trusted certificates could not be loaded";
+        case Error::SSLServerVerification:
+            return "the board's certificate could not be verified";
+        case Error::ExceedRedirectCount:
+            return "it redirects too many times";
+        case Error::Compression:
+            return "its answer could not be unpacked";
+        default:
+            return "the HTTP library failed (" + httplib::to_string(error) + ")";
+    }
+}
+
 std::string scoreText(const nlohmann::json& score) {
     std::ostringstream text;
     text << score;
@@ -73,13 +105,12 @@ int submitToBoard(const BoardSubmission& submission, std::ostream& out, std::ost
 
     httplib::Client client(address->origin);
     client.enable_server_certificate_verification(true);
-    client.set_connection_timeout(10);
-    // A busy board verifies runs in turn.
-    client.set_read_timeout(120);
+    client.set_connection_timeout(kConnectSeconds);
+    client.set_read_timeout(kAnswerSeconds);
     const auto answer = client.Post(address->path + "/api/runs", body, "application/json");
     if (!answer) {
         err << "skordavane: cannot reach the board at " << submission.boardUrl << ": "
-            << httplib::to_string(answer.error()) << "\n";
+            << failureText(answer.error()) << "\n";
         return 1;
     }
     const auto reply = nlohmann::json::parse(answer->body, nullptr, false);

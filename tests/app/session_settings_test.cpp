@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sk {
@@ -43,6 +44,13 @@ TEST(SessionSettings, WithoutOptionsTheFileSays) {
     EXPECT_FALSE(window.pauseOnFocusLoss);
 }
 
+TEST(SessionSettings, AGameTypedFromAKeyScriptNeverPausesAtFocusLoss) {
+    Settings pausing;
+    pausing.pauseOnFocusLoss = true;
+    EXPECT_TRUE(windowOptions(pausing, parsed({})).pauseOnFocusLoss);
+    EXPECT_FALSE(windowOptions(pausing, parsed({"--keys", "/dev/null"})).pauseOnFocusLoss);
+}
+
 TEST(SessionSettings, NoPassMemoTurnsTheMemoOff) {
     EXPECT_TRUE(parsed({}).passMemo);
     EXPECT_FALSE(parsed({"--no-pass-memo"}).passMemo);
@@ -72,6 +80,25 @@ TEST(SessionSettings, TheWindowAsThePlayerLeftItIsTheEnd) {
     EXPECT_EQ(end.windowWidth, 1000);
     EXPECT_EQ(end.windowHeight, 750);
     EXPECT_TRUE(end.integerScaling);
+}
+
+// A window manager that ignores the game's least size may leave the window smaller; the size kept
+// is the nearest one the next start reads without a problem.
+TEST(SessionSettings, AWindowLeftTooSmallOrTooLargeIsKeptAtTheNearestSizeTheFileTakes) {
+    const std::pair<PixelSize, PixelSize> cases[] = {
+        {{200, 150}, {320, 240}}, {{100, 500}, {320, 500}},
+        {{700, 30}, {700, 240}},  {{20000, 300}, {16384, 300}},
+        {{320, 240}, {320, 240}}, {{1, 1}, {320, 240}},
+        {{0, 0}, {0, 0}},
+    };
+    for (const auto& [left, kept] : cases) {
+        const Settings end = settingsAtEnd(remembered(), WindowState{false, left, 70});
+        EXPECT_EQ((PixelSize{end.windowWidth, end.windowHeight}), kept)
+            << left.width << "x" << left.height;
+        const SettingsRead next = parseSettings(formatSettings(end));
+        EXPECT_TRUE(next.problems.empty()) << left.width << "x" << left.height;
+        EXPECT_EQ(next.settings, end) << left.width << "x" << left.height;
+    }
 }
 
 }  // namespace

@@ -172,6 +172,47 @@ TEST(SettingsFileOnDisk, AFileWithLinesItCannotReadIsKeptAsBadWhenASettingChange
     EXPECT_EQ(read.settings, fullscreen);
 }
 
+// The player's own lines stay where they were: comments, blank lines, the order of the settings
+// and a line's own ending. A line the game cannot read goes (its old text is kept as .bad), and
+// the settings the file lacked follow at its end.
+TEST(SettingsFileOnDisk, ThePlayersOwnLinesStayWhenTheFileIsRewritten) {
+    const SettingsFolder place;
+    const std::string old =
+        "# mended by hand\n"
+        "  volume = 40  \n"
+        "# the big window, for the evening\n"
+        "window_size = 1280x960\r\n"
+        "colour = blue\n"
+        "\n"
+        "fullscreen = no";
+    writeText(place.file, old);
+    Settings atStart = withVolume(40);
+    atStart.windowWidth = 1280;
+    atStart.windowHeight = 960;
+    Settings atEnd = atStart;
+    atEnd.volume = 30;
+    atEnd.fullscreen = true;
+    saveSettingsFile(place.file, atStart, atEnd);
+    const std::string kept =
+        "# mended by hand\n"
+        "volume = 30\n"
+        "# the big window, for the evening\n"
+        "window_size = 1280x960\r\n"
+        "\n"
+        "fullscreen = yes\n"
+        "\n# ";
+    const std::string text = readText(place.file);
+    EXPECT_EQ(text.substr(0, kept.size()), kept) << text;
+    EXPECT_EQ(text.find("colour"), std::string::npos) << text;
+    EXPECT_EQ(readText(place.folder / "skordavane.conf.bad"), old);
+    const SettingsRead read = readSettingsFile(place.file);
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+    EXPECT_EQ(read.settings, atEnd);
+    for (const char* key :
+         {"integer_scaling = no", "speaker = cone", "pause_on_focus_loss = yes", "keep_runs = yes"})
+        EXPECT_NE(text.find(std::string("\n") + key + "\n"), std::string::npos) << key;
+}
+
 TEST(SettingsFileOnDisk, ALinkedSettingsFileStaysALinkAndItsTargetIsUpdated) {
     const SettingsFolder place;
     const fs::path dotfiles = fs::path(test::temporaryPath("dotfiles")).parent_path();

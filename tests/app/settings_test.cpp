@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 namespace sk {
 namespace {
@@ -37,6 +38,15 @@ TEST(SettingsFile, EverySettingIsExplainedByAComment) {
         if (line.empty() || line.front() == '#') continue;
         EXPECT_EQ(previous.rfind("# ", 0), 0u) << "no comment above: " << line;
     }
+}
+
+// The game's own file, rewritten with other settings, is the file it writes for them.
+TEST(SettingsFile, TheGamesOwnTextUpdatedIsTheTextItWrites) {
+    const std::pair<Settings, Settings> cases[] = {{Settings{}, changedSettings()},
+                                                   {changedSettings(), Settings{}}};
+    for (const auto& [before, after] : cases)
+        EXPECT_EQ(updatedSettings(formatSettings(before), after), formatSettings(after));
+    EXPECT_EQ(updatedSettings(" \n", changedSettings()), formatSettings(changedSettings()));
 }
 
 TEST(SettingsFile, LinesItCannotReadAreReportedByNumberAndKeepTheDefaults) {

@@ -16,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 POSTGRES_BIN = pathlib.Path("/usr/lib/postgresql")
@@ -44,6 +45,21 @@ def scratch_folder(name):
     folder = tempfile.mkdtemp(prefix=f"board-{name}-")
     on_exit(lambda: shutil.rmtree(folder, ignore_errors=True))
     return pathlib.Path(folder)
+
+
+_client_addresses, _client_addresses_lock = {}, threading.Lock()
+
+
+def client_address():
+    """The loopback address the calling thread sends from: 127.0.0.1 for the test's main thread,
+    one of 127.2.0.0/16 of its own for each other, so that a test's threads are the several
+    clients they stand for (the board caps the connections of one address)."""
+    thread = threading.current_thread()
+    if thread is threading.main_thread():
+        return "127.0.0.1"
+    with _client_addresses_lock:
+        number = _client_addresses.setdefault(thread.ident, len(_client_addresses))
+    return f"127.2.{number // 250}.{number % 250 + 1}"
 
 
 def free_port():
@@ -80,10 +96,10 @@ class Board:
         self.process.wait()
 
     def connection(self, timeout=60, source=None):
-        """A connection to the board, from loopback address `source` if given (each client of
-        a load its own address, as the board's limits on each address see clients)."""
+        """A connection from the loopback address `source`, by default the calling thread's
+        (see client_address)."""
         return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout,
-                                          source_address=(source, 0) if source else None)
+                                          source_address=(source or client_address(), 0))
 
     def request(self, method, path, body=None, headers=None, timeout=60, source=None):
         """(status, decoded JSON or text, headers) of one request on a connection of its own."""
@@ -102,6 +118,14 @@ class Board:
     def submit(self, name, run, timeout=120, source=None):
         return self.request("POST", "/api/runs", json.dumps({"name": name, "run": run}),
                             {"Content-Type": "application/json"}, timeout, source)
+
+    def peak_memory_mb(self):
+        """The most memory the board has held at once (VmHWM), in MB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        raise RuntimeError("no VmHWM in the board's /proc status")
 
     def boards(self):
         """Every board of the eight minigames and three levels, as the API shows them."""
@@ -130,6 +154,7 @@ class PostgresCluster:
         self.data = self.folder / "data"
         self.port = free_port()
         self.running = False
+        self.paused = []
 
     def _as_postgres(self, *command, check=True):
         return subprocess.run(["runuser", "-u", "postgres", "--", *map(str, command)],
@@ -156,8 +181,43 @@ class PostgresCluster:
                               check=False)
             self.running = False
 
-    def url(self):
-        return f"postgresql://postgres@/board?host={self.folder}&port={self.port}"
+    def url(self, database="board"):
+        return f"postgresql://postgres@/{database}?host={self.folder}&port={self.port}"
+
+    def another_database(self, name):
+        """The URL of a new, empty database on the same server."""
+        self._as_postgres(self.bin / "createdb", "-h", self.folder, "-p", self.port, name)
+        return self.url(name)
+
+    def _processes(self):
+        """The server's processes: the postmaster and every process it started."""
+        postmaster = int((self.data / "postmaster.pid").read_text().split()[0])
+        children = []
+        for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+            try:
+                # The parent's id follows the command's name, which may hold spaces.
+                fields = stat.read_text().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == postmaster:
+                children.append(int(stat.parent.name))
+        return [postmaster, *children]
+
+    def pause(self):
+        """Stops every process of the server (SIGSTOP), as a server that hangs: connections
+        are taken and statements are sent, and nothing is answered."""
+        self.paused = self._processes()
+        on_exit(self.resume)
+        for pid in self.paused:
+            os.kill(pid, signal.SIGSTOP)
+
+    def resume(self):
+        for pid in self.paused:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+        self.paused = []
 
     def wait_for_no_clients(self, seconds=30):
         """Waits until the server has no client but this one: a killed board's last commit,
@@ -184,14 +244,6 @@ def cpu_seconds(pid):
     fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     tick = os.sysconf("SC_CLK_TCK")
     return (int(fields[11]) + int(fields[12])) / tick, (int(fields[13]) + int(fields[14])) / tick
-
-
-def peak_memory_mb(pid):
-    """The most memory process `pid` has held at once (VmHWM), in MB."""
-    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmHWM:"):
-            return int(line.split()[1]) / 1024
-    raise RuntimeError(f"process {pid} shows no VmHWM")
 
 
 def sqlite_count(path, table):

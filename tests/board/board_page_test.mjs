@@ -10,8 +10,17 @@ import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { inflateRawSync } from 'node:zlib';
 
-// The browser tests' driver, installed by tools/install-deps beside them.
-import puppeteer from '../browser/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
+// The browser tests' driver, installed by tools/install-deps beside them. Without it the test
+// skips (exit code 77), which require-tools turns into a failure under CI=true.
+let puppeteer;
+try {
+  ({ default: puppeteer } =
+    await import('../browser/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
+} catch (error) {
+  if (error.code !== 'ERR_MODULE_NOT_FOUND') throw error;
+  console.log('skipped: the browser tests\' driver is not installed (tools/install-deps installs it)');
+  process.exit(77);
+}
 
 const [boardProgram, game, tour] = process.argv.slice(2);
 const gameUrl = 'http://game.invalid/skordavane/index.html';

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """`skordavane --submit` against a stand-in board on a free loopback port that records what it
 is sent and answers as told: the body it sends, the board's path kept, what it shows of each
-answer (a board's words printable, never terminal controls) and its exit codes.
+answer (a board's words printable, never terminal controls), what it says when it cannot reach
+the board, and its exit codes.
 Usage: submit_test.py GAME_PROGRAM
 """
 import http.server
 import json
+import socket
 import subprocess
 import sys
 import threading
@@ -31,6 +33,23 @@ class StandInBoard(http.server.BaseHTTPRequestHandler):
         pass
 
 
+def hanging_up_board():
+    """A loopback port that reads what each connection sends and closes it without an answer."""
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def serve():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.recv(1 << 16)
+    threading.Thread(target=serve, daemon=True).start()
+    harness.on_exit(listener.close)
+    return f"http://127.0.0.1:{listener.getsockname()[1]}"
+
+
 def main(game):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), StandInBoard)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -41,6 +60,7 @@ def main(game):
     run.write_text("# a run\n100 y\n")
     huge = folder / "huge.keys"
     huge.write_text("#" * (4 << 20))
+    hanging_up, secure = hanging_up_board(), url.replace("http:", "https:")
     entries = [{"round": 3, "minigame": 2, "level": 3, "score": 42.239967, "best": True,
                 "rank": 7}]
     rows = [
@@ -61,7 +81,12 @@ def main(game):
          0, "under the name \\x1B]0;x\\x07:\n  (no round of it decided a score)", ""),
         ("an answer that is not the board's", url, {"status": 201, "body": ["x"]}, 1, "",
          "the board's answer is not understood"),
-        ("no board there", "http://127.0.0.1:1", None, 1, "", "cannot reach the board"),
+        ("no board there", "http://127.0.0.1:1", None, 1, "",
+         "cannot reach the board at http://127.0.0.1:1: nothing answers there"),
+        ("a board that hangs up", hanging_up, None, 1, "",
+         f"cannot reach the board at {hanging_up}: the board hung up"),
+        ("https to a board without it", secure, None, 1, "",
+         f"cannot reach the board at {secure}: no secure connection could be made"),
         ("not an http address", "ftp://127.0.0.1/", None, 2, "",
          "--board must be an http:// or https:// address"),
     ]

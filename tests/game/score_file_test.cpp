@@ -162,6 +162,37 @@ std::string folderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
+// The folder's lock, held by "another program" (this one, which the save runs in a child of)
+// until the save has kept its scores beside the file; `seen` gets what they held.
+class LockedUntilKept {
+  public:
+    explicit LockedUntilKept(const std::string& scoreFile)
+        : folder_(::open(folderOf(scoreFile).c_str(), O_RDONLY | O_DIRECTORY)) {
+        EXPECT_EQ(::flock(folder_, LOCK_EX), 0);
+        waiter_ = std::thread([this, scoreFile] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (seen.empty() && std::chrono::steady_clock::now() < deadline) {
+                for (const auto& name : namesIn(folderOf(scoreFile)))
+                    if (name.rfind(".SPSav.dat.skordavane-unsaved-", 0) == 0)
+                        seen = readFile(folderOf(scoreFile) + "/" + name);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ::flock(folder_, LOCK_UN);
+        });
+    }
+    ~LockedUntilKept() {
+        if (waiter_.joinable()) waiter_.join();
+        ::close(folder_);
+    }
+    void join() { waiter_.join(); }
+
+    std::string seen;
+
+  private:
+    int folder_;
+    std::thread waiter_;
+};
+
 // Ways a save can fail while the old file is there. Each must leave the file and its folder as
 // they were and name the file in its message.
 struct FailedSave {
@@ -169,6 +200,7 @@ struct FailedSave {
     const char* reason;
     std::function<void(const std::string& scoreFile)> prepare;
     bool underFileSizeLimit = false;
+    bool afterAWait = false;  // another program holds the lock until the save keeps its scores
 };
 
 class ScoreFileSaveFails : public ScoreFile, public ::testing::WithParamInterface<FailedSave> {};
@@ -180,6 +212,8 @@ TEST_P(ScoreFileSaveFails, KeepsTheOldFileAndLeavesNothingBehind) {
     GetParam().prepare(state.scoreFileName);
     const auto before = namesIn(folderOf(state.scoreFileName));
     shared.highScores.fill(5);
+    std::optional<LockedUntilKept> locked;
+    if (GetParam().afterAWait) locked.emplace(state.scoreFileName);
     // The message goes back through the exit code: 0 saved, 1 refused naming the file and why.
     const int code = test::inChildProcess([&] {
         if (GetParam().underFileSizeLimit) {
@@ -198,6 +232,10 @@ TEST_P(ScoreFileSaveFails, KeepsTheOldFileAndLeavesNothingBehind) {
             return named && explained ? 1 : 2;
         }
     });
+    if (locked) {
+        locked->join();
+        EXPECT_FALSE(locked->seen.empty()) << "kept before the wait";
+    }
     EXPECT_EQ(code, 1);
     EXPECT_EQ(readFile(state.scoreFileName), old);
     EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), before);
@@ -205,12 +243,15 @@ TEST_P(ScoreFileSaveFails, KeepsTheOldFileAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ScoreFileSaveFails,
-    ::testing::Values(FailedSave{"ReadOnlyFile", "read-only",
-                                 [](const std::string& file) { ::chmod(file.c_str(), 0444); }},
-                      FailedSave{"ReadOnlyForItsOwner", "read-only",
-                                 [](const std::string& file) { ::chmod(file.c_str(), 0466); }},
-                      FailedSave{"FileSizeLimit", "File too large", [](const std::string&) {},
-                                 true}),
+    ::testing::Values(
+        FailedSave{"ReadOnlyFile", "read-only",
+                   [](const std::string& file) { ::chmod(file.c_str(), 0444); }},
+        FailedSave{"ReadOnlyForItsOwner", "read-only",
+                   [](const std::string& file) { ::chmod(file.c_str(), 0466); }},
+        FailedSave{"FileSizeLimit", "File too large", [](const std::string&) {}, true},
+        // What it kept beside before the wait goes too: nothing is kept for later.
+        FailedSave{"ReadOnlyFileAfterAWait", "read-only",
+                   [](const std::string& file) { ::chmod(file.c_str(), 0444); }, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreFile, ASaveWhoseFolderBecameAFileFails) {
@@ -315,6 +356,92 @@ TEST_F(ScoreFile, ASaveWaitsForAnotherProgramsSaveInTheFolder) {
     });
     unlock.join();
     ::close(folder);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
+}
+
+TEST_F(ScoreFile, ASaveThatMustWaitKeepsItsScoresBesideUntilItHasSaved) {
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    load();
+    shared.highScores.fill(4);
+    LockedUntilKept locked(state.scoreFileName);
+    const int code = test::inChildProcess([&] {
+        save();
+        return 0;
+    });
+    locked.join();
+    EXPECT_EQ(code, 0);
+    // Before the wait: the table loaded, then the one left.
+    EXPECT_EQ(locked.seen, "1,2,3,4,5,6,7,8\r\n4,4,4,4,4,4,4,4\r\n");
+    EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
+    EXPECT_EQ(namesIn(folderOf(state.scoreFileName)), std::set<std::string>{"SPSav.dat"});
+}
+
+// Stop requests as a test makes them: hurried from the start or never, and what the save asked,
+// in order (each look at the requests once).
+struct MadeStops final : StopRequests {
+    explicit MadeStops(bool stopping) : stopping(stopping) {}
+    bool hurried() override {
+        if (asked.empty() || asked.back() != "hurried?") asked.push_back("hurried?");
+        return stopping;
+    }
+    void hold() override { asked.push_back("hold"); }
+    void release() override { asked.push_back("release"); }
+
+    bool stopping;
+    std::vector<std::string> asked;
+};
+
+TEST_F(ScoreFile, AStopRequestEndsTheWaitWithTheScoresKeptAndTheWritesHeld) {
+    writeFile(state.scoreFileName, "1,2,3,4,5,6,7,8\r\n");
+    load();
+    shared.highScores.fill(4);
+    const std::string folder = folderOf(state.scoreFileName);
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    // 0: stopped as it should be; the message and the requests asked are checked in the child.
+    const int code = test::inChildProcess([&] {
+        MadeStops stops(true);
+        answerStopRequests(&stops);
+        try {
+            save();
+            return 1;
+        } catch (const MachineFailure& failure) {
+            const std::string message = failure.what();
+            const std::string told =
+                "the save was stopped while another program held the lock "
+                "on " +
+                folder + "; the best scores are kept in " + folder +
+                "/.SPSav.dat.skordavane-unsaved-";
+            const std::vector<std::string> asked = {"hold", "release", "hurried?"};
+            if (message.rfind(told, 0) != 0) std::cerr << message << "\n";
+            if (stops.asked != asked) std::cerr << "asked " << stops.asked.size() << "\n";
+            return message.rfind(told, 0) == 0 && stops.asked == asked ? 0 : 2;
+        }
+    });
+    ::close(lock);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(state.scoreFileName), "1,2,3,4,5,6,7,8\r\n");
+    std::string kept;
+    for (const auto& name : namesIn(folder))
+        if (name != "SPSav.dat") kept = readFile(folder + "/" + name);
+    EXPECT_EQ(kept, "1,2,3,4,5,6,7,8\r\n4,4,4,4,4,4,4,4\r\n");
+    // The next save takes them in.
+    state.loadedScores = shared.highScores;
+    save();
+    EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"SPSav.dat"});
+}
+
+TEST_F(ScoreFile, ASaveThatNeedNotWaitHoldsTheStopRequestsWhileItWritesAndAsksNothing) {
+    load();
+    shared.highScores.fill(4);
+    const int code = test::inChildProcess([&] {
+        MadeStops stops(true);
+        answerStopRequests(&stops);
+        save();
+        return stops.asked == std::vector<std::string>{"hold", "release"} ? 0 : 1;
+    });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readFile(state.scoreFileName), "4,4,4,4,4,4,4,4\r\n");
 }

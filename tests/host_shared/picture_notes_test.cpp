@@ -105,5 +105,41 @@ TEST(PictureNotes, AModeChangeMovesTheNotes) {
     EXPECT_EQ(moved.last, 8 + 16 + 4 - 1) << "to mode 12's";
 }
 
+// The title says what the corner says: the volume goes from it when it goes from the picture,
+// and it never hides the pause.
+TEST(PictureNotes, TheTitleSaysThePauseAndTheVolumeForAsLongAsTheCornerDoes) {
+    const WallTime pressed = WallTime{} + std::chrono::seconds(5);
+    const WallTime soon = pressed + PictureNotes::kVolumeShown / 2;
+    const WallTime later = pressed + PictureNotes::kVolumeShown;
+    struct Case {
+        bool paused;
+        bool volumeChanged;
+        WallTime now;
+        const char* title;
+    };
+    const Case cases[] = {
+        {false, false, soon, "Skordavane"},
+        {true, false, soon, "Skordavane (paused)"},
+        {false, true, soon, "Skordavane - volume 60%"},
+        {true, true, soon, "Skordavane (paused) - volume 60%"},
+        {false, true, later, "Skordavane"},
+        {true, true, later, "Skordavane (paused)"},
+    };
+    for (const Case& c : cases) {
+        PictureNotes notes;
+        notes.setPaused(c.paused);
+        if (c.volumeChanged) notes.volumeChanged("volume 60%", pressed);
+        EXPECT_EQ(notes.title("Skordavane", c.now), c.title);
+        // The corner shows the volume exactly when it differs from the pause alone.
+        PictureNotes pauseAlone;
+        pauseAlone.setPaused(c.paused);
+        notes.take(c.now, kMode13);
+        pauseAlone.take(c.now, kMode13);
+        const bool cornerShowsVolume = painted(notes, kMode13) != painted(pauseAlone, kMode13);
+        EXPECT_EQ(cornerShowsVolume, std::string(c.title).find("volume") != std::string::npos)
+            << c.title;
+    }
+}
+
 }  // namespace
 }  // namespace sk

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # An installation into a fresh prefix holds the program, its manual page, desktop entry, metainfo
-# and icons on a transparent background; the manual page reads as a manual.
+# and icons on a transparent background; the manual page reads as a manual. Made by an installer
+# whose umask keeps files from other users, everything in it is open to all to read.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+pages=("$prefix/share/man/man6/skordavane.6.gz")
+(umask 0027 && cmake --install "$build_dir" --prefix "$prefix" >/dev/null)
+# The score board, installed on request, when this build has it.
+if grep -q '^SKORDAVANE_BOARD:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+  (umask 0027 && cmake --install "$build_dir" --prefix "$prefix" --component board >/dev/null)
+  pages+=("$prefix/share/man/man6/skordavane-board.6")
+fi
+closed=$(find "$prefix" -mindepth 1 \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -perm 0755 \))
+[ -z "$closed" ] || { echo "installed under umask 0027, not open to all:"; ls -ld $closed; exit 1; }
 for file in bin/skordavane libexec/skordavane/skordavane-submit share/man/man6/skordavane.6.gz \
             share/applications/skordavane.desktop \
             share/metainfo/io.github.skordavane.Skordavane.metainfo.xml \
@@ -13,6 +22,23 @@ for file in bin/skordavane libexec/skordavane/skordavane-submit share/man/man6/s
             share/icons/hicolor/16x16/apps/skordavane.png share/icons/hicolor/256x256/apps/skordavane.png; do
   [ -s "$prefix/$file" ] || { echo "missing after install: $file"; exit 1; }
 done
+# Each manual page reads well in a terminal 80 columns wide (groff warns of nothing, no line runs
+# past the 80th column) and is dated with the release's day, the same on every page.
+dates=()
+for manual in "${pages[@]}"; do
+  [ -s "$manual" ] || { echo "missing after install: $manual"; exit 1; }
+  shown=$(zcat -f "$manual" | LC_ALL=C.UTF-8 groff -man -t -Tutf8 -rLL=78n -P-cbou -ww 2>&1 >"$prefix/page.txt") ||
+    { echo "groff cannot lay out $manual: $shown"; exit 1; }
+  [ -z "$shown" ] || { echo "groff warns about $manual:"; echo "$shown"; exit 1; }
+  widest=$(LC_ALL=C.UTF-8 wc -L <"$prefix/page.txt")
+  [ "$widest" -le 80 ] ||
+    { echo "$manual has lines $widest columns wide:"; LC_ALL=C.UTF-8 grep -E '^.{81,}' "$prefix/page.txt"; exit 1; }
+  dates+=("$(zcat -f "$manual" | sed -n 's/^\.TH [^ ]* 6 "\([0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\)" .*/\1/p')")
+  [ -n "${dates[-1]}" ] || { echo "$manual is not dated: $(zcat -f "$manual" | grep '^\.TH')"; exit 1; }
+done
+[ "$(printf '%s\n' "${dates[@]}" | sort -u | wc -l)" -eq 1 ] ||
+  { echo "the manual pages are dated ${dates[*]}"; exit 1; }
+rm "$prefix/page.txt"
 page=$(zcat "$prefix/share/man/man6/skordavane.6.gz")
 for section in NAME SYNOPSIS DESCRIPTION CONTROLS "WINDOW KEYS" OPTIONS FILES "KEY SCRIPTS" \
                "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do

@@ -21,6 +21,15 @@ if grep -E "hardening-|binary-has-unneeded-section" <<<"$report"; then
   echo "the program is not built or stripped as Debian builds and strips its programs"
   exit 1
 fi
+# Lintian does not look for x86's marks where indirect jumps and calls may land
+# (-fcf-protection): a function whose address is taken, such as main, begins with one. The
+# packed programs have no symbols left, so their unstripped builds are read.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  for program in skordavane skordavane-submit; do
+    objdump -d --disassemble=main "$build_dir/$program" | grep -A1 '<main>:' | grep -q endbr64 ||
+      { echo "$program is not built with -fcf-protection: its main begins with no endbr64"; exit 1; }
+  done
+fi
 root=$work/root
 dpkg-deb -x "$package" "$root"
 for file in usr/games/skordavane usr/libexec/skordavane/skordavane-submit \

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/headless_session.h"
 #include "tests/support/program_result.h"
@@ -114,7 +115,31 @@ TEST(CommandLine, BadArgumentsAreAUsageError) {
         const auto run = runProgram(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_NE(run.errors.find(named), std::string::npos) << arguments << "\n" << run.errors;
+        // One line, begun as every message of the program is.
+        EXPECT_EQ(run.errors.rfind("skordavane: ", 0), 0u) << arguments << "\n" << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << arguments << "\n" << run.errors;
     }
+}
+
+// --help reads in a terminal 80 columns wide: no line reaches the 80th column, every description
+// runs in one column beside its option's name, and what an option needs is said in words.
+TEST(CommandLine, HelpFitsEightyColumnsWithItsDescriptionsInOneColumn) {
+    const auto run = runProgram("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    constexpr std::size_t kColumn = 24;
+    std::istringstream lines(run.output);
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LT(line.size(), 80u) << line;
+        if (line.rfind("  ", 0) != 0) continue;  // a heading or a paragraph
+        // An option's or a window key's row, or its description going on.
+        ASSERT_GT(line.size(), kColumn) << line;
+        EXPECT_NE(line[kColumn], ' ') << line;
+        EXPECT_EQ(line[kColumn - 1], ' ') << line;
+        options += line.rfind("  -", 0) == 0;
+    }
+    EXPECT_GT(options, 20);
+    EXPECT_EQ(run.output.find("Needs"), std::string::npos) << run.output;
 }
 
 TEST(CommandLine, HelpDescribesEveryOption) {

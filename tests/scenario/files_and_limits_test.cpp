@@ -391,20 +391,26 @@ TEST(CommandLineLimits, StopAtZeroIsARunThatEndsAtOnce) {
     EXPECT_EQ(readFile(shot).substr(1, 3), "PNG");
 }
 
-// A headless run with a long script, stopped by a signal after `afterMs` of wall time.
-int signalledRun(const Place& place, int signal, int afterMs) {
+// Starts a headless run with a long script, and returns once it is past the reset: the
+// screenshot due after it has been written.
+pid_t runPastTheReset(const Place& place) {
     writeFile(place.keys, std::string(kToTheMenu) + "4000 r\n6000000 Esc\n");
-    const pid_t program =
-        startProgram({"--headless", "--keys", place.keys, "--score-file", place.scores});
-    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-    ::kill(program, signal);
-    return waitForProgram(program);
+    const std::string sign = temporaryPath("past-the-reset.png");
+    const pid_t program = startProgram({"--headless", "--keys", place.keys, "--score-file",
+                                        place.scores, "--screenshot", "4100:" + sign});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(sign) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(std::filesystem::exists(sign)) << "the run never reached the reset";
+    return program;
 }
 
 TEST(StopSignals, HeadlessTheRunIsSwitchedOffAndNothingIsSaved) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         const Place place;
-        EXPECT_EQ(signalledRun(place, signal, 300), 0) << signal;
+        const pid_t program = runPastTheReset(place);
+        ::kill(program, signal);
+        EXPECT_EQ(waitForProgram(program), 0) << signal;
         EXPECT_EQ(readFile(place.scores), kOld);
         EXPECT_EQ(place.names(), (std::set<std::string>{"SPSav.dat", "run.keys"}));
     }
@@ -412,16 +418,13 @@ TEST(StopSignals, HeadlessTheRunIsSwitchedOffAndNothingIsSaved) {
 
 TEST(StopSignals, AHangUpIgnoredWhenTheProgramStartsStaysIgnored) {
     const Place place;
-    writeFile(place.keys, std::string(kToTheMenu) + "4000 r\n6000000 Esc\n");
     // As nohup starts a program: the hang-up ignored, which the program inherits.
     struct sigaction ignore {};
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGHUP, &ignore, &previous);
-    const pid_t program =
-        startProgram({"--headless", "--keys", place.keys, "--score-file", place.scores});
+    const pid_t program = runPastTheReset(place);
     ::sigaction(SIGHUP, &previous, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(program, SIGHUP);
     // The run goes on to its quit, which saves the reset.
     EXPECT_EQ(waitForProgram(program), 0);

@@ -8,6 +8,8 @@ right corner of the picture, with the volume below it for a moment after F9; F9 
 paused (machine time stands still: the screenshot due at 1100 ms is not written meanwhile); the
 letter ends the pause and the notes are gone; neither the F12 screenshots taken while paused (the
 screen and its 4:3 picture) nor the --screenshot hold any of it; the game ends with exit code 0.
+The window's title says the same as the corner at each moment: "(paused)" while paused, the
+volume after it while the corner shows it, and neither once the pause is over.
 """
 
 import os
@@ -16,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from fullscreen_test import read_png, start_fullscreen, window_geometry
+from fullscreen_test import game_window, read_png, start_fullscreen
 from window_start import start_problem
 from window_test import capture_root
 
@@ -65,8 +67,15 @@ def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
 
 
+def title(window_id):
+    """The window's title, as the window system has it."""
+    prop = subprocess.run(["xprop", "-id", window_id, "-notype", "_NET_WM_NAME"],
+                          capture_output=True, text=True).stdout
+    return prop.split("=", 1)[1].strip().strip('"') if "=" in prop else None
+
+
 def main():
-    problem = start_problem("xwd", "convert", "xwininfo", "xdotool")
+    problem = start_problem("xwd", "convert", "xwininfo", "xdotool", "xprop")
     if problem is not None:
         return problem
     failures = []
@@ -74,28 +83,35 @@ def main():
         shot = os.path.join(workdir, "counts.png")
         game, _ = start_fullscreen(sys.argv[1], workdir, STOP_AT_MS, SHOT_AT_MS, shot)
         deadline = time.monotonic() + 20
-        while window_geometry() is None and time.monotonic() < deadline:
+        window = game_window()
+        while window is None and time.monotonic() < deadline:
             time.sleep(0.02)
+            window = game_window()
         shown = time.monotonic()
 
         def at(seconds):
             time.sleep(max(0.0, shown + seconds - time.monotonic()))
 
-        seen = {}
+        seen, titled = {}, {}
+
+        def look(moment):
+            seen[moment] = lines_shown(capture_root())
+            titled[moment] = title(window[0]) if window else None
+
         at(0.5)
         key("Pause")
         at(0.9)
-        seen["paused"] = lines_shown(capture_root())
+        look("paused")
         key("F9")
         at(1.2)
-        seen["paused, just after F9"] = lines_shown(capture_root())
+        look("paused, just after F9")
         key("F12")
         at(2.8)
-        seen["paused, the volume's moment over"] = lines_shown(capture_root())
+        look("paused, the volume's moment over")
         written_while_paused = os.path.exists(shot)
         key("a")
         at(3.2)
-        seen["going on"] = lines_shown(capture_root())
+        look("going on")
         code = game.wait(timeout=30)
         folder = os.path.join(workdir, "data", "skordavane")
         f12 = [os.path.join(folder, name) for name in sorted(os.listdir(folder))
@@ -111,11 +127,18 @@ def main():
                 failures.append("%s holds the notes" % what)
     expected = {"paused": 1, "paused, just after F9": 2, "paused, the volume's moment over": 1,
                 "going on": 0}
+    titles = {"paused": "Skordavane (paused)",
+              "paused, just after F9": "Skordavane (paused) - volume 90%",
+              "paused, the volume's moment over": "Skordavane (paused)",
+              "going on": "Skordavane"}
     for moment, lines in seen.items():
-        print("%s: %s" % (moment, lines))
+        print("%s: %s, titled %r" % (moment, lines, titled[moment]))
         if lines != expected[moment]:
             failures.append("%s: %s lines of notes shown, not %d" % (
                 moment, lines, expected[moment]))
+        if titled[moment] != titles[moment]:
+            failures.append("%s: the title is %r, not %r" % (moment, titled[moment],
+                                                            titles[moment]))
     if written_while_paused:
         failures.append("machine time went on while paused: the screenshot at %d ms came" %
                         SHOT_AT_MS)

@@ -8,6 +8,11 @@ F12). Watched in the window, the game's keys do nothing, Space pauses, Esc stops
 skips a round; held, Right skips round after round until it is let go. A game killed with
 SIGKILL leaves a run that --verify replays up to the kill: it prints the rounds played and says
 it is unfinished (exit 3). --from-round starts a watch at a round's start.
+
+The test waits for signs of where the game is, never for a fixed time: the game writes its
+screen every quarter of a machine second (--screenshot), and a screen that stands still for half
+a machine second is one waiting for a key (the sound prompt, the title, the menu, the round's
+end); a watch is where its screenshots say. Each wait gives up after a generous deadline.
 """
 
 import glob
@@ -23,6 +28,29 @@ SKIP = 77
 # The stored best of a round: minigames 2 and 7 store their score rounded, halves to even.
 ROUNDED = {2, 7}
 TOUR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "eight-games.keys")
+# The game's screen is written every SIGN_EVERY_MS of machine time up to SIGNS_UNTIL_MS; so many
+# screens the same in a row stand still: the game waits for a key.
+SIGN_EVERY_MS = 250
+SIGNS_UNTIL_MS = 120000
+STILL = 3
+# Wall seconds to wait for any one sign, for a loaded computer.
+DEADLINE = 60
+
+
+def wait_for(ready, seconds=DEADLINE):
+    """What `ready()` gives once it gives something, or None when `seconds` pass first."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = ready()
+        if found:
+            return found
+        time.sleep(0.05)
+    return None
+
+
+def appears(path):
+    """Whether the game has written `path` (a screenshot, taken when machine time reaches it)."""
+    return wait_for(lambda: os.path.exists(path)) is not None
 
 
 def wait_for_window(game, environment):
@@ -54,9 +82,42 @@ class Player:
                                 XDG_DATA_HOME=os.path.join(workdir, "data"))
 
     def start(self):
-        game = subprocess.Popen([self.binary, "--clock", "12:00:00", "--score-file", self.scores],
+        """The game, writing its screen as signs; and its window, None if none came."""
+        self.signs = os.path.join(self.workdir, "signs")
+        os.makedirs(self.signs)
+        self.screens = {}
+        shots = [item for ms in range(SIGN_EVERY_MS, SIGNS_UNTIL_MS, SIGN_EVERY_MS)
+                 for item in ("--screenshot", "%d:%s" % (ms, self.sign(ms)))]
+        game = subprocess.Popen([self.binary, "--clock", "12:00:00", "--score-file", self.scores,
+                                 *shots],
                                 cwd=self.workdir, stderr=subprocess.PIPE, env=self.environment)
         return game, wait_for_window(game, self.environment)
+
+    def sign(self, ms):
+        return os.path.join(self.signs, "at-%06d.png" % ms)
+
+    def reached(self):
+        """The screens written so far, by machine time; the last one written may be unfinished
+        and is left out until the next one comes."""
+        ms = max(self.screens, default=0) + SIGN_EVERY_MS
+        while os.path.exists(self.sign(ms + SIGN_EVERY_MS)):
+            with open(self.sign(ms), "rb") as f:
+                self.screens[ms] = f.read()
+            ms += SIGN_EVERY_MS
+        return self.screens
+
+    def still_screen(self, unlike=None):
+        """Waits until the screen, written after every key sent so far, stands still, and is not
+        `unlike`: returns it, or None after the deadline."""
+        after = max(self.reached(), default=0)
+
+        def still():
+            shown = [screen for ms, screen in sorted(self.reached().items()) if ms > after]
+            for at in range(len(shown) - STILL + 1):
+                if shown[at] != unlike and shown[at:at + STILL].count(shown[at]) == STILL:
+                    return shown[at]
+            return None
+        return wait_for(still)
 
     def kept_runs(self):
         return sorted(glob.glob(os.path.join(self.runs, "*.keys")))
@@ -75,23 +136,27 @@ class Player:
 
 def play_a_round(player, name, failures):
     """Starts the game, answers the prompt, waits for the title, opens the menu and plays
-    minigame 2 until its bullets end the round, then Enter at the round end, with time to spare
-    for a loaded computer: the game and its window, or (None, None) when no window came."""
+    minigame 2 until its bullets end the round, then Enter at the round end, each key once the
+    screen waits for it: the game, its window and the menu it went back to, or (None, None,
+    None) when no window or no screen came."""
     game, window = player.start()
     if not window:
         failures.append("%s: no window" % name)
         game.kill()
         game.communicate()
-        return None, None
-    time.sleep(0.5)
-    keys(window, player.environment, "n", "Return")
-    time.sleep(3.5)
-    keys(window, player.environment, "Return")
-    time.sleep(1)
-    keys(window, player.environment, "Down", "Return")
-    time.sleep(14)  # the bullets end the round well within this
-    keys(window, player.environment, "Return")
-    return game, window
+        return None, None, None
+    shown = None
+    for waiting, answer in (("the sound prompt", ["n", "Return"]), ("the title", ["Return"]),
+                            ("the menu", ["Down", "Return"]), ("the round's end", ["Return"]),
+                            ("the menu after the round", [])):
+        shown = player.still_screen(unlike=shown)
+        if shown is None:
+            failures.append("%s: %s never came" % (name, waiting))
+            game.kill()
+            game.communicate()
+            return None, None, None
+        keys(window, player.environment, *answer)
+    return game, window, shown
 
 
 def best_scores_after(run_text, verify_lines):
@@ -108,12 +173,13 @@ def best_scores_after(run_text, verify_lines):
 def played_and_quit(binary, failures):
     with tempfile.TemporaryDirectory() as workdir:
         player = Player(binary, workdir)
-        game, window = play_a_round(player, "played", failures)
+        game, window, _ = play_a_round(player, "played", failures)
         if not game:
             return
-        time.sleep(0.8)
         keys(window, player.environment, "F12")
-        time.sleep(0.8)
+        if not wait_for(lambda: glob.glob(os.path.join(workdir, "**", "skordavane-0001*.png"),
+                                          recursive=True)):
+            failures.append("played: F12 kept no picture on the menu")
         keys(window, player.environment, "Escape")
         _, errors = game.communicate(timeout=30)
         runs = player.kept_runs()
@@ -162,10 +228,11 @@ def watched_in_window(player, run, last_start_ms, end_ms, watched_headless, fail
     with open(player.scores, "rb") as f:
         scores_before = f.read()
     shot = os.path.join(player.workdir, "watched-in-window.png")
-    watch, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot))
+    mid_run = os.path.join(player.workdir, "watched-at-5-s.png")
+    watch, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot),
+                                 "--screenshot", "5000:" + mid_run)
     began = time.monotonic()
-    if window:
-        time.sleep(5)
+    if window and appears(mid_run):
         keys(window, player.environment, "Up", "Left", "k", "s")
         keys(window, player.environment, "space")  # a pause of three seconds
         keys(window, player.environment, "F12")  # a screenshot of the watched game, paused
@@ -186,10 +253,10 @@ def watched_in_window(player, run, last_start_ms, end_ms, watched_headless, fail
     if watch.returncode != 0 or shown != headless:
         failures.append("watched: exit %d, the same end screen: %s; %s" %
                         (watch.returncode, shown == headless, errors.decode()))
-    stopped, window = player.watch(run)
+    under_way = os.path.join(player.workdir, "stopped-at-1-s.png")
+    stopped, window = player.watch(run, "--screenshot", "1000:" + under_way)
     began = time.monotonic()
-    if window:
-        time.sleep(1)
+    if window and appears(under_way):
         keys(window, player.environment, "Escape")
     _, stop_errors = stopped.communicate(timeout=60)
     if stopped.returncode != 0 or time.monotonic() - began > end_ms / 2000:
@@ -207,10 +274,12 @@ def last_round_skipped(player, run, last_start_ms, end_ms, watched_headless, fai
     """Right in the run's last round: the rest of the run goes by unshown and the watch ends at
     once, on the headless screen."""
     shot = os.path.join(player.workdir, "skipped-to-the-end.png")
-    skipped, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot))
+    into_the_round = os.path.join(player.workdir, "into-the-last-round.png")
+    skipped, window = player.watch(run, "--screenshot", "%d:%s" % (end_ms - 1, shot),
+                                   "--screenshot", "%d:%s" % (last_start_ms + 1500,
+                                                              into_the_round))
     began = time.monotonic()
-    if window:
-        time.sleep(last_start_ms / 1000 + 1.5)
+    if window and appears(into_the_round):
         keys(window, player.environment, "Right")
     _, errors = skipped.communicate(timeout=60)
     took = time.monotonic() - began
@@ -227,12 +296,14 @@ def last_round_skipped(player, run, last_start_ms, end_ms, watched_headless, fai
 def killed(binary, failures):
     with tempfile.TemporaryDirectory() as workdir:
         player = Player(binary, workdir)
-        game, window = play_a_round(player, "killed", failures)
+        game, window, menu = play_a_round(player, "killed", failures)
         if not game:
             return
-        time.sleep(1)  # one more round begun after the round end
+        # One more round begun after the round end, and under way for a while.
         keys(window, player.environment, "Return")
-        time.sleep(2)
+        begun = max(player.reached(), default=0)
+        if not wait_for(lambda: max(player.reached(), default=0) >= begun + 2000):
+            failures.append("killed: the next round never went on")
         game.send_signal(signal.SIGKILL)
         game.communicate(timeout=30)
         runs = player.kept_runs()
@@ -294,12 +365,14 @@ def skipped_a_round(player, run, rounds, failures):
     took, shots = {}, {}
     for how in ("watched", "skipped"):
         shots[how] = os.path.join(player.workdir, how + "-round-15.png")
+        into_thirteen = os.path.join(player.workdir, how + "-into-round-13.png")
         began = time.monotonic()
         watch, window = player.watch(run, "--from-round", "13", "--stop-at", str(stop),
                                      "--screenshot",
-                                     "%d:%s" % (fifteen["start_ms"] + 1500, shots[how]))
-        if window and how == "skipped":
-            time.sleep(1.5)
+                                     "%d:%s" % (fifteen["start_ms"] + 1500, shots[how]),
+                                     "--screenshot",
+                                     "%d:%s" % (thirteen["start_ms"] + 1500, into_thirteen))
+        if window and how == "skipped" and appears(into_thirteen):
             keys(window, player.environment, "Right")
         _, errors = watch.communicate(timeout=90)
         took[how] = time.monotonic() - began
@@ -358,7 +431,9 @@ def held_right_keeps_skipping(binary, failures):
         if not window:
             failures.append("held Right: no window: %s" % watch.communicate()[1].decode())
             return
-        time.sleep(1.5)
+        # A second into round 2, the watch paced.
+        if not appears(shots[starts[1] + 1000]):
+            failures.append("held Right: the watch never reached round 2")
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=player.environment)
         down = time.time()
         subprocess.run(["xdotool", "keydown", "Right"], env=player.environment, check=True)

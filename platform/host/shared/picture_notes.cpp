@@ -22,14 +22,21 @@ std::string upperCase(std::string text) {
 }  // namespace
 
 void PictureNotes::volumeChanged(const std::string& label, WallTime now) {
-    volume_ = upperCase(label);
+    volume_ = label;
     volumeUntil_ = now + kVolumeShown;
+}
+
+std::string PictureNotes::title(std::string_view name, WallTime now) const {
+    std::string title(name);
+    if (paused_) title += " (paused)";
+    if (now < volumeUntil_) title += " - " + volume_;
+    return title;
 }
 
 PictureNotes::Box PictureNotes::boxAt(WallTime now, const ModeGeometry& mode) const {
     Box box;
     if (paused_) box.lines.emplace_back("PAUSED");
-    if (now < volumeUntil_) box.lines.push_back(volume_);
+    if (now < volumeUntil_) box.lines.push_back(upperCase(volume_));
     if (box.lines.empty()) return box;
     std::size_t longest = 0;
     for (const std::string& line : box.lines) longest = std::max(longest, line.size());

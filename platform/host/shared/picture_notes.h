@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/shared/frame_pixels.h"
@@ -32,6 +33,9 @@ class PictureNotes {
     // Writes the notes, as the last take() found them, over row y of the picture (0xAARRGGBB, a
     // pixel a pixel of the screen).
     void paintRow(int y, std::uint32_t* row) const;
+    // The same notes for a window's title at wall time `now`: `name`, "(paused)" while paused,
+    // and the volume while the corner shows it, such as "Skordavane (paused) - volume 60%".
+    std::string title(std::string_view name, WallTime now) const;
 
   private:
     // Where the notes lie on the screen, and what they say.
@@ -43,7 +47,7 @@ class PictureNotes {
     Box boxAt(WallTime now, const ModeGeometry& mode) const;
 
     bool paused_ = false;
-    std::string volume_;
+    std::string volume_;  // the label, as the title says it
     WallTime volumeUntil_{};
     Box shown_;
 };

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/shared/frame_pixels.h"
 #include "platform/host/shared/window_fit.h"
@@ -18,7 +19,6 @@ namespace sk {
 namespace {
 
 constexpr const char* kTitle = "Skordavane";
-constexpr const char* kPausedTitle = "Skordavane (paused)";
 constexpr const char* kNoDisplay = "no display to open the window on";
 constexpr const char* kUseHeadless = "use --headless to run without a window";
 // How many pictures the window waits for its window manager's frame before it stops asking.
@@ -128,6 +128,7 @@ void SdlDisplay::openWindow(const WindowOptions& options) {
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (!window_) noDisplay("no window");
+    title_ = kTitle;
     SDL_SetWindowMinimumSize(window_.get(), kBaseWindow.width, kBaseWindow.height);
     managed_ = hasWindowManager(window_.get());
     if (options.fullscreen && managed_) setFullscreen(true);
@@ -245,12 +246,11 @@ void SdlDisplay::sizeChanged() {
     state_.windowedSize = size == openedSize_ ? askedSize_ : size;
 }
 
-void SdlDisplay::showPaused(bool paused) {
-    SDL_SetWindowTitle(window_.get(), paused ? kPausedTitle : kTitle);
-}
-
-void SdlDisplay::setTitleNote(const std::string& note) {
-    SDL_SetWindowTitle(window_.get(), (std::string(kTitle) + " - " + note).c_str());
+void SdlDisplay::showTitle(const PictureNotes& notes, WallTime now) {
+    std::string title = notes.title(kTitle, now);
+    if (title == title_) return;
+    title_ = std::move(title);
+    SDL_SetWindowTitle(window_.get(), title_.c_str());
 }
 
 SDL_Texture* SdlDisplay::texture(SizedTexture& texture, PixelSize size, int access, bool smooth) {

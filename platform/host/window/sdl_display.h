@@ -54,12 +54,11 @@ class SdlDisplay {
     // The window lost its picture (exposed, resized, its renderer reset): show() paints it all.
     void redraw();
     void toggleFullscreen();
-    // Shows `note` after the game's name in the window's title.
-    void setTitleNote(const std::string& note);
     // The window's size changed, by the player or by fullscreen.
     void sizeChanged();
-    // The title says whether the game is paused.
-    void showPaused(bool paused);
+    // The title says what `notes` say at wall time `now`: the pause, and the volume for as long
+    // as the picture's corner shows it.
+    void showTitle(const PictureNotes& notes, WallTime now);
     bool minimised() const;
     // Time between two refreshes of the display the window is on.
     WallTime framePeriod() const { return framePeriod_; }
@@ -101,6 +100,7 @@ class SdlDisplay {
         int x = 0, y = 0, w = 0, h = 0;
     } windowed_;  // where the window was before it covered the display
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::string title_;                                   // what the window's title says
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;  // only when the player chose one
     SizedTexture frame_;                                  // the screen, one texel a pixel
     SizedTexture enlarged_;  // its whole-number enlargement, reduced smoothly when drawn

@@ -76,7 +76,7 @@ class SdlHost final : public Host, private HostSide {
     void skipSound(MachineTime now) override { sound_.skipTo(now); }
     void toggleFullscreen() override { display_.toggleFullscreen(); }
     void saveScreenshot(const Screen& screen) override;
-    void showPaused(bool paused) override { display_.showPaused(paused); }
+    void showPaused(bool) override { display_.showTitle(loop_.notes(), wallClock()); }
     Volume& volume() override { return sound_.volume(); }
     void showVolume(const Volume& volume) override;
 
@@ -90,7 +90,7 @@ class SdlHost final : public Host, private HostSide {
     void keyDown(const SDL_KeyboardEvent& key, WallTime wall);
     void padKey(const PadKeyChange& change, WallTime wall);
     void windowEvent(const SDL_WindowEvent& window);
-    void close();
+    void close(bool bySignal);
 
     Speaker& speaker_;
     SdlLibrary library_;
@@ -113,7 +113,7 @@ class SdlHost final : public Host, private HostSide {
 
 // Once a display frame: events, key repeats, sound and the picture.
 void SdlHost::serve(const HostView& view, WallTime wall) {
-    if (signals_.take()) close();
+    if (signals_.take()) close(true);
     pumpEvents(wall);
     loop_.keys().repeat(wall, view.keyQueueEmpty);
     feedSound(view, wall);
@@ -155,7 +155,7 @@ bool SdlHost::waitForEvent(WallTime until) {
 // While paused or minimised the window wakes now and then, for the cursor's blink.
 void SdlHost::haltedTurn(const HostView& view) {
     if (events_.wait(kPausedWakeMs, gamepads_.anyOpen())) handleQueued(wallClock());
-    if (signals_.take()) close();
+    if (signals_.take()) close(true);
     minimised_ = minimised_ && display_.minimised();
     if (!minimised_) show(view, wallClock());
 }
@@ -166,6 +166,7 @@ void SdlHost::show(const HostView& view, WallTime wall) {
     const bool cursor = screen.mode() == ScreenMode::Text && cursorLit(wall);
     const RowSpan notesChanged = loop_.notes().take(wall, screen.geometry());
     display_.show(screen, cursor, loop_.notes(), notesChanged);
+    display_.showTitle(loop_.notes(), wall);
     // On the display's beat; after a stall the beat starts again from now.
     nextFrame_ += display_.framePeriod();
     if (nextFrame_ <= wall) nextFrame_ = wall + display_.framePeriod();
@@ -186,7 +187,7 @@ void SdlHost::handleQueued(WallTime wall) {
 void SdlHost::handle(const SDL_Event& event, WallTime wall) {
     switch (event.type) {
         case SDL_QUIT:
-            close();
+            close(false);
             break;
         case SDL_KEYDOWN:
             keyDown(event.key, wall);
@@ -262,24 +263,23 @@ void SdlHost::windowEvent(const SDL_WindowEvent& window) {
 
 // The program ends from here the one way: the request is taken once, and the best scores are then
 // saved while the window, no longer paused, asks nothing more.
-void SdlHost::close() {
+void SdlHost::close(bool bySignal) {
     if (closed_) return;
     closed_ = true;
     loop_.resume();
     minimised_ = false;
-    throw WindowClosed{};
+    throw WindowClosed{bySignal};
 }
 
 void SdlHost::saveScreenshot(const Screen& screen) {
     if (saveScreenshot_) saveScreenshot_(screen);
 }
 
-// The window's title tells the player the new volume.
+// The window's title tells the player the new volume, for as long as the picture does.
 void SdlHost::showVolume(const Volume& volume) {
-    const std::string label = volume.label();
     state_.volume = volume.level();
-    display_.setTitleNote(label);
-    std::cerr << "skordavane: " << label << "\n";
+    display_.showTitle(loop_.notes(), wallClock());
+    std::cerr << "skordavane: " << volume.label() << "\n";
 }
 
 }  // namespace
