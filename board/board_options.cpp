@@ -117,7 +117,7 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 10000));
     app.add_option("--connections-per-address", options.connectionsPerClient,
                    "connections served at once from one address, an IPv6 /64 (default 8; 0: no "
-                   "limit, as behind a reverse proxy)")
+                   "limit; a --trust-proxy is never capped)")
         ->check(CLI::Range(0, 10000));
     app.add_option("--verify-seconds", options.verifySeconds,
                    "the wall time one verification may take (default 60)")

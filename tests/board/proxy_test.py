@@ -143,8 +143,11 @@ def slow_client(address, port, stop, opened):
 def main(program, fake, site):
     database, _, _ = harness.storage("sqlite")
     # Fewer connections than slow clients: were they the board's, reads would wait for them.
+    # Fewer connections from one address than runs sent at once through the proxy, which
+    # carries them all.
     board = harness.Board(program, database, fake, "--rate", "2", "--trust-proxy", "127.0.0.1",
-                          "--connections", SLOW_CLIENTS // 2).start()
+                          "--connections", SLOW_CLIENTS // 2, "--connections-per-address",
+                          2).start()
     nginx = Nginx(site, board.port).start()
     failures = []
 
@@ -196,6 +199,20 @@ def main(program, fake, site):
     if status != 400:
         failures.append(f"a direct client's forged X-Forwarded-For: {status} {text[:100]}")
 
+    # Runs of several clients at once through the proxy: none is kept out by a cap on the
+    # proxy's own connections.
+    at_once = [None] * 6
+    senders = [threading.Thread(target=lambda i=i: at_once.__setitem__(i, from_address(
+        f"127.0.0.{31 + i}", nginx.port, "POST", "/api/runs",
+        json.dumps({"name": f"At once {i}", "run": f"fake-sleep 1\nfake-round 1 1 {i}\n"}),
+        {"Content-Type": "application/json"})[0])) for i in range(len(at_once))]
+    for thread in senders:
+        thread.start()
+    for thread in senders:
+        thread.join()
+    if at_once != [201] * len(at_once):
+        failures.append(f"runs sent at once through the proxy: {at_once}")
+
     # nginx paces runs from one client (10 a minute, 10 at once), never reads.
     # (The board's own answers are JSON, nginx's are not.)
     answers = [send("127.0.0.24", "<>")[:2] for _ in range(12)]
@@ -212,7 +229,7 @@ def main(program, fake, site):
     board.stop()
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{7 - len(failures)} passed, {len(failures)} failed")
+    print(f"{8 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
