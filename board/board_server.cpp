@@ -70,9 +70,10 @@ bool BoardServer::process_and_close_socket(socket_t socket) {
         RequestStream stream(socket, bounds);
         bool lingering = false;
         if (auto peer = addressOfSocket(socket)) {
-            if (proxies_.isProxy(*peer)) {
-                lingering = serve(stream);
-            } else if (auto admission = clients_.admit(clientOf(*peer))) {
+            // A trusted proxy's connections each carry a client of their own: never capped.
+            const bool proxy = proxies_.isProxy(*peer);
+            auto admission = proxy ? std::nullopt : clients_.admit(clientOf(*peer));
+            if (proxy || admission) {
                 lingering = serve(stream);
             } else {
                 stream.sendAnswer(closingAnswer(429, "too many connections from this address",
