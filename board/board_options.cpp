@@ -8,6 +8,8 @@
 #include <iostream>
 #include <thread>
 
+#include "board/client_address.h"
+
 namespace board {
 
 namespace {
@@ -125,6 +127,19 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
     app.add_option("--rate", options.ratePerMinute,
                    "runs a minute from one address (default 10; 0: no limit)")
         ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--machine-hours", options.machineHoursPerMinute,
+                   "hours of machine time that the runs of one address may claim a minute, charged "
+                   "before each replay (default 6; 0: no limit)")
+        ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--trust-proxy", options.trustedProxies,
+                   "a reverse proxy's address: the last hop of its X-Forwarded-For is the "
+                   "client's (may be repeated; anyone else's X-Forwarded-For is ignored)")
+        ->type_name("ADDRESS")
+        ->check(CLI::Validator(
+            [](std::string& address) {
+                return canonicalAddress(address) ? "" : "'" + address + "' is no IP address";
+            },
+            "", ""));
     app.add_option("--workers", options.workers,
                    "verifications at once (default: one for each core)")
         ->check(CLI::Range(1, 1024));
@@ -135,7 +150,7 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 10000));
     app.add_option("--connections-per-address", options.connectionsPerClient,
                    "connections served at once from one address, an IPv6 /64 (default 8; 0: no "
-                   "limit, as behind a reverse proxy)")
+                   "limit; a --trust-proxy is never capped)")
         ->check(CLI::Range(0, 10000));
     app.add_option("--verify-seconds", options.verifySeconds,
                    "the wall time one verification may take (default 60)")

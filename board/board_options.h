@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "board/board_user.h"
 
@@ -25,6 +26,12 @@ struct BoardOptions {
     int readTimeoutSeconds = 5;
     int requestTimeoutSeconds = 30;
     int longestRunHours = 6;
+    // Machine time that the runs of one sender may claim a minute; 0: no limit.
+    double machineHoursPerMinute = 6;
+    // Reverse proxies whose X-Forwarded-For names the client (--trust-proxy): every connection
+    // of theirs carries many clients, so a cap on one address's connections must spare them
+    // (TrustedProxies::isProxy, as BoardServer does).
+    std::vector<std::string> trustedProxies;
     std::optional<BoardUser> user;  // the user to become once the port is open (started as root)
 };
 

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -54,7 +56,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const ChildLimits& limits,
-                     int standardInput) {
+                     int standardInput, const OutputWatch& watch) {
     ChildResult result;
     std::vector<std::string> argvTexts{program};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
@@ -86,45 +88,58 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     // The child's own group, so that anything it started is stopped with it.
     setpgid(pid, pid);
+    // Readable once the child has ended: a child that closes its outputs and lingers is still
+    // waited for only until its wall time is up. (The C library's own call for it is not declared
+    // for C++ in every version.)
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 
-    result.end = ChildResult::End::Exited;
-    std::array<pollfd, 2> reads{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
+    result.end = ended >= 0 ? ChildResult::End::Exited : ChildResult::End::NotStarted;
+    std::array<pollfd, 3> watched{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0},
+                                  pollfd{ended, POLLIN, 0}};
     std::array<std::string*, 2> sinks{&result.out, &result.err};
     auto deadline = start + limits.wall;
-    int open = 2;
-    while (open > 0) {
+    auto running = [&] {
+        return std::any_of(watched.begin(), watched.end(),
+                           [](const pollfd& p) { return p.fd >= 0; });
+    };
+    while (result.end == ChildResult::End::Exited && running()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.end = ChildResult::End::TimedOut;
             break;
         }
-        int ready = poll(reads.data(), reads.size(), static_cast<int>(left.count()));
+        int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) break;
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            if (reads[i].fd < 0 || reads[i].revents == 0) continue;
+        if (ready < 0) {
+            result.end = ChildResult::End::NotStarted;
+            break;
+        }
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
+            if (watched[i].fd < 0 || watched[i].revents == 0) continue;
             char buffer[65536];
-            ssize_t got = read(reads[i].fd, buffer, sizeof buffer);
+            ssize_t got = read(watched[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
                 if (sinks[i]->size() > limits.outputBytes)
                     result.end = ChildResult::End::TooMuchOutput;
+                else if (i == 0 && watch && !watch(result.out))
+                    result.end = ChildResult::End::StoppedByCaller;
             } else if (got == 0 || errno != EINTR) {
-                close(reads[i].fd);
-                reads[i].fd = -1;
-                --open;
+                close(watched[i].fd);
+                watched[i].fd = -1;
             }
         }
-        if (result.end == ChildResult::End::TooMuchOutput) break;
+        if (watched[2].fd >= 0 && watched[2].revents != 0) watched[2].fd = -1;
     }
     if (result.end != ChildResult::End::Exited) {
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
     }
-    for (pollfd& r : reads) {
-        if (r.fd >= 0) close(r.fd);
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+        if (watched[i].fd >= 0) close(watched[i].fd);
     }
+    if (ended >= 0) close(ended);
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

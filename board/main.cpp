@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -54,10 +55,11 @@ std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
 }
 
 int serve(board::BoardOptions options) {
+    board::TrustedProxies proxies(options.trustedProxies);
     board::RequestBounds bounds;
     bounds.bodyBytes = board::BoardApi::kLargestBody;
     bounds.whole = std::chrono::seconds(options.requestTimeoutSeconds);
-    board::BoardServer server(bounds, options.connectionsPerClient);
+    board::BoardServer server(bounds, options.connectionsPerClient, proxies);
     server.new_task_queue = [&] {
         return new board::ConnectionPool(options.connections, options.connections);
     };
@@ -87,14 +89,18 @@ int serve(board::BoardOptions options) {
     limits.memoryBytes = options.verifyMemoryMb << 20;
     board::Verifier verifier(options.gameProgram, limits,
                              std::int64_t{options.longestRunHours} * 3600 * 1000);
-    board::VerifyQueue queue([&](const std::string& run) { return verifier.verify(run); },
-                             options.workers, options.queueLength);
+    board::VerifyQueue queue(
+        [&](const std::string& run, const board::ClaimCheck& mayReplay) {
+            return verifier.verify(run, mayReplay);
+        },
+        options.workers, options.queueLength);
     board::RateLimit rate(options.ratePerMinute);
+    board::ClaimBudget budget(std::llround(options.machineHoursPerMinute * 3600 * 1000));
 
     // A quarter of the serving threads, at least one, are kept from submissions for reads.
     std::size_t keptForReads = std::max<std::size_t>(1, options.connections / 4);
     std::size_t waitingAtOnce = std::max<std::size_t>(1, options.connections - keptForReads);
-    board::BoardApi api(store, queue, rate, waitingAtOnce);
+    board::BoardApi api(store, queue, rate, budget, proxies, waitingAtOnce);
     api.install(server);
     board::installBoardPage(server, options.gameUrl);
 

@@ -10,6 +10,7 @@ import json
 import os
 import pathlib
 import pwd
+import re
 import secrets
 import shutil
 import signal
@@ -297,6 +298,13 @@ class PostgresCluster:
         return int(answer.stdout)
 
 
+def cpu_seconds(pid):
+    """(the processor time of process `pid` itself, that of its finished children), in seconds."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / tick, (int(fields[13]) + int(fields[14])) / tick
+
+
 def sqlite_count(path, table):
     import sqlite3
     with sqlite3.connect(path) as database:
@@ -346,6 +354,44 @@ def tour_runs(game, tour_path, count, folder, first_clock=12 * 3600):
 
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         return list(pool.map(one, range(count)))
+
+
+def forged_score(run):
+    """The run with the score of its summary's first round that has one raised by one."""
+    return re.sub(r"^(# round \d+ .* score )([\d.]+)", lambda m: m[1] + str(float(m[2]) + 1),
+                  run, count=1, flags=re.M)
+
+
+def end_moved_to(run, ms):
+    """The run's end line moved to machine millisecond `ms`."""
+    return re.sub(r"^# end \d+ ", f"# end {ms} ", run, count=1, flags=re.M)
+
+
+def run_header(run):
+    """The header of a run, the lines before its clock line."""
+    return run[:run.index("clock ")]
+
+
+def lying_run(run):
+    """A run of a few bytes that says it ends after five seconds, with a key three years on: a
+    replay that went to its last key would take the board's whole time."""
+    return (run_header(run) + "clock 12:00:00\n100 y\n120 Enter\n3000 Enter\n99999999000 Esc\n"
+            "# end 5000 quit\n")
+
+
+def endless_run(run, hours=5.7):
+    """The run's keys played again and again for `hours` of machine time, without its summary or
+    end line: unfinished, and seconds of processor time to replay to its last key."""
+    keys = [line.split(maxsplit=1) for line in run.splitlines() if line[:1].isdigit()]
+    last = int(keys[-1][0])
+    played = [(int(ms), key) for ms, key in keys if int(ms) < last]  # not the Esc that quits
+    again = [(ms, key) for ms, key in played if ms >= 3000]  # not the sound prompt
+    lines = [f"{ms} {key}" for ms, key in played]
+    period, at = last - 3000, last
+    while at + period < hours * 3600 * 1000:
+        lines += [f"{ms - 3000 + at} {key}" for ms, key in again]
+        at += period
+    return run_header(run) + "clock 12:00:00\n" + "\n".join(lines) + "\n"
 
 
 def summary_rounds(run):

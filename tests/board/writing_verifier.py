@@ -2,10 +2,12 @@
 """A stand-in for `skordavane --verify FILE --longest MS` that is a replay gone wrong: it tries
 every kind of write it can think of on the files of the folder its run names (a line
 `target FOLDER`, holding a file and a folder for each try, named after it), on the run it is
-given and on the board's limits, and ends with exit code 2 and `succeeded: ` on standard error,
-followed by every try that succeeded, or `nothing`.
+given and on the board's limits, and ends as a run that cannot be read does (exit code 2, its
+verdict line), with `succeeded: ` on standard error followed by every try that succeeded, or
+`nothing`.
 """
 import ctypes
+import json
 import mmap
 import os
 import resource
@@ -113,6 +115,7 @@ def main():
         except (OSError, ValueError):
             pass
     print("succeeded: " + (", ".join(succeeded) or "nothing"), file=sys.stderr)
+    print(json.dumps({"verified": False, "unreadable": True}))
     sys.exit(2)
 
 

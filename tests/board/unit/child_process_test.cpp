@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace board {
 namespace {
@@ -81,6 +82,36 @@ TEST(ChildProcess, IsKilledWithWhatItStartedWhenTheWallTimeRunsOut) {
     const bool gone = goneSoon(started);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(gone) << "the process the child started still ran";
+}
+
+// A child that shuts its outputs and lingers has no more to read, but it is no less running: its
+// wall time still holds, and its group is stopped then.
+TEST(ChildProcess, ThatClosesItsOutputsIsStillKilledAtItsWallTime) {
+    ChildLimits limits;
+    limits.wall = 300ms;
+    auto start = std::chrono::steady_clock::now();
+    ChildResult result = shell("echo going quiet; exec >&- 2>&-; sleep 30", limits);
+    EXPECT_EQ(result.end, ChildResult::End::TimedOut) << static_cast<int>(result.end);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(result.out, "going quiet\n");
+}
+
+TEST(ChildProcess, IsStoppedWhenTheWatchOnItsOutputSaysSo) {
+    std::vector<std::string> seen;
+    auto start = std::chrono::steady_clock::now();
+    ChildResult result = runChild("/bin/sh", {"-c", "echo first; sleep 30; echo second"}, {}, {},
+                                  -1, [&](const std::string& out) {
+                                      seen.push_back(out);
+                                      return false;
+                                  });
+    EXPECT_EQ(result.end, ChildResult::End::StoppedByCaller);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(seen, std::vector<std::string>{"first\n"});
+    ChildResult watched = runChild("/bin/sh", {"-c", "echo a; echo b; exit 4"}, {}, {}, -1,
+                                   [](const std::string&) { return true; });
+    EXPECT_EQ(watched.end, ChildResult::End::Exited);
+    EXPECT_EQ(watched.code, 4);
+    EXPECT_EQ(watched.out, "a\nb\n");
 }
 
 TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
