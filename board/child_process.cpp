@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 
+#include "board/replay_sandbox.h"
+
 namespace board {
 
 namespace {
@@ -31,10 +33,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 // In the child, between fork and exec: only calls that are safe after a fork in a program
 // with threads, and nothing that allocates.
 [[noreturn]] void becomeChild(int inFd, int outFd, int errFd, const ChildLimits& limits,
-                              char* const* argv, char* const* envp) {
+                              const ReplaySandbox& sandbox, char* const* argv, char* const* envp) {
     setpgid(0, 0);
     int in = inFd >= 0 ? inFd : open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+    // Nothing the child runs may write a file: it is never started unconfined.
+    if (!sandbox.enter()) _exit(127);
     // The board's sockets and database files stay the board's.
     close_range(3, ~0u, 0);
     auto cpu = static_cast<rlim_t>(limits.cpu.count());
@@ -59,6 +63,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     std::vector<std::string> envTexts = environment;
     std::vector<char*> argv = pointersTo(argvTexts);
     std::vector<char*> envp = pointersTo(envTexts);
+    const ReplaySandbox& sandbox = ReplaySandbox::get();
 
     std::array<int, 2> outPipe{-1, -1};
     std::array<int, 2> errPipe{-1, -1};
@@ -71,7 +76,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        becomeChild(standardInput, outPipe[1], errPipe[1], limits, argv.data(), envp.data());
+        becomeChild(standardInput, outPipe[1], errPipe[1], limits, sandbox, argv.data(),
+                    envp.data());
     }
     close(outPipe[1]);
     close(errPipe[1]);

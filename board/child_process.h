@@ -31,10 +31,10 @@ struct ChildResult {
 using OutputWatch = std::function<bool(const std::string& outSoFar)>;
 
 // Runs `program` (an absolute path, never through a shell) with `arguments`, `standardInput`
-// as its standard input (none when -1), an environment of only `environment`, and the limits
-// set in the child before it starts; kills its whole process group when the wall time or the
-// output runs over, or when `watch` says so. The wall time holds until the child has ended,
-// whatever it does with its outputs.
+// as its standard input (none when -1), an environment of only `environment`, the limits set in
+// the child before it starts, and in the replay sandbox (replay_sandbox.h); kills its whole
+// process group when the wall time or the output runs over, or when `watch` says so. The wall
+// time holds until the child has ended, whatever it does with its outputs.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const ChildLimits& limits,
                      int standardInput = -1, const OutputWatch& watch = {});

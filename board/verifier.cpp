@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "board/replay_sandbox.h"
+
 namespace board {
 
 namespace {
@@ -34,19 +36,16 @@ Verdict refused(Verdict::Kind kind, std::string message) {
 }
 
 // The run's text in a file of memory that has no name: nothing of it is left on any disk,
-// whatever happens to the board. The replay reads it as its standard input.
+// whatever happens to the board. The replay reads it as its standard input, sealed: not even
+// through a mapping can it change it.
 class RunInMemory {
   public:
-    explicit RunInMemory(const std::string& text) : fd_(memfd_create("run", MFD_CLOEXEC)) {
+    explicit RunInMemory(const std::string& text)
+        : fd_(memfd_create("run", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
         if (fd_ < 0) throw std::runtime_error("cannot hold a run for its verification");
-        std::size_t written = 0;
-        while (written < text.size()) {
-            ssize_t n = write(fd_, text.data() + written, text.size() - written);
-            if (n <= 0) {
-                close(fd_);
-                throw std::runtime_error("cannot hold a run for its verification");
-            }
-            written += static_cast<std::size_t>(n);
+        if (!holdSealed(text)) {
+            close(fd_);
+            throw std::runtime_error("cannot hold a run for its verification");
         }
         lseek(fd_, 0, SEEK_SET);
     }
@@ -56,6 +55,17 @@ class RunInMemory {
     int fd() const { return fd_; }
 
   private:
+    bool holdSealed(const std::string& text) const {
+        std::size_t written = 0;
+        while (written < text.size()) {
+            ssize_t n = write(fd_, text.data() + written, text.size() - written);
+            if (n <= 0) return false;
+            written += static_cast<std::size_t>(n);
+        }
+        constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+        return fcntl(fd_, F_ADD_SEALS, kSeals) == 0;
+    }
+
     int fd_;
 };
 
@@ -161,7 +171,10 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
 }
 
 Verifier::Verifier(std::string gameProgram, ChildLimits limits, std::int64_t maxMachineMs)
-    : gameProgram_(std::move(gameProgram)), limits_(limits), maxMachineMs_(maxMachineMs) {}
+    : gameProgram_(std::move(gameProgram)), limits_(limits), maxMachineMs_(maxMachineMs) {
+    // Built now, so that a board that cannot keep its replays from writing says so at its start.
+    ReplaySandbox::get();
+}
 
 Verdict Verifier::verify(const std::string& runText, const ClaimCheck& mayReplay) const {
     RunInMemory run(runText);

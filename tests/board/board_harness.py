@@ -9,7 +9,9 @@ import http.client
 import json
 import os
 import pathlib
+import pwd
 import re
+import secrets
 import shutil
 import signal
 import socket
@@ -62,18 +64,52 @@ def client_address():
     return f"127.2.{number // 250}.{number % 250 + 1}"
 
 
+def reported(failures, passed):
+    """Prints each failure, or what passed when none did; the test's exit code."""
+    for failure in failures:
+        print(failure)
+    if not failures:
+        print(passed)
+    return 1 if failures else 0
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
 
 
+# The user that a board started as root runs as (it must be told one), and its replays with it.
+BOARD_USER = "nobody"
+
+
+def as_board_user():
+    """The options that a board started by this test needs to run: as root, --user."""
+    return ["--user", BOARD_USER] if os.geteuid() == 0 else []
+
+
+def as_board_user_process():
+    """What subprocess.run needs to run a program as the board's user (when the test is root)."""
+    if os.geteuid() != 0:
+        return {}
+    return {"user": BOARD_USER, "group": pwd.getpwnam(BOARD_USER).pw_gid, "extra_groups": []}
+
+
+def give_to_board_user(path):
+    """Makes `path` the board's user's (when the test is root), as its own files are."""
+    if os.geteuid() == 0:
+        shutil.chown(path, BOARD_USER)
+
+
 class Board:
-    """skordavane-board on a free loopback port."""
+    """skordavane-board on a free loopback port, as its own user when the test is root: its
+    SQLite file's folder is given to that user."""
 
     def __init__(self, program, database, game, *options):
         self.command = [str(program), "--listen", "127.0.0.1:0", "--database", str(database),
-                        "--game", str(game), *map(str, options)]
+                        "--game", str(game), *as_board_user(), *map(str, options)]
+        if not str(database).startswith("postgresql://"):
+            give_to_board_user(pathlib.Path(database).parent)
         self.process = None
         self.port = None
 
@@ -94,6 +130,17 @@ class Board:
     def kill(self):
         self.process.kill()
         self.process.wait()
+
+    def file_size_limit(self, soft=None):
+        """The board's soft limit on the size of the files it writes ("unlimited" or bytes),
+        first set to `soft` when given: by its own user, since root may lack the right to see or
+        change another user's limits."""
+        command = ["prlimit", "--pid", str(self.process.pid)]
+        if soft is not None:
+            subprocess.run([*command, f"--fsize={soft}:"], check=True, **as_board_user_process())
+        return subprocess.run([*command, "--fsize", "--raw", "--noheadings", "--output=SOFT"],
+                              check=True, capture_output=True, text=True,
+                              **as_board_user_process()).stdout.strip()
 
     def connection(self, timeout=60, source=None):
         """A connection from the loopback address `source`, by default the calling thread's
@@ -161,12 +208,24 @@ class PostgresCluster:
                               check=check, capture_output=True, text=True)
 
     def create(self):
-        # Only the socket, in a folder that only postgres can enter, logs in without a password.
+        # Only the socket, in a folder that only postgres can enter, logs in without a password;
+        # the boards, as their own user, log in over TCP with the password that PGPASSFILE keeps,
+        # as the manual says.
         self._as_postgres(self.bin / "initdb", "-D", self.data, "-U", "postgres",
                           "--auth-local=trust", "--auth-host=scram-sha-256", "-E", "UTF8")
         self.start()
         on_exit(self.stop)
         self._as_postgres(self.bin / "createdb", "-h", self.folder, "-p", self.port, "board")
+        password = secrets.token_hex(16)
+        self._as_postgres(self.bin / "psql", "-h", self.folder, "-p", self.port, "-d", "board",
+                          "-c", f"ALTER ROLE postgres PASSWORD '{password}'")
+        keeper = scratch_folder("pgpass")
+        give_to_board_user(keeper)
+        pgpass = keeper / "pgpass"
+        pgpass.write_text(f"127.0.0.1:{self.port}:*:postgres:{password}\n")
+        pgpass.chmod(0o600)
+        give_to_board_user(pgpass)
+        os.environ["PGPASSFILE"] = str(pgpass)
         return self
 
     def start(self):
@@ -182,7 +241,7 @@ class PostgresCluster:
             self.running = False
 
     def url(self, database="board"):
-        return f"postgresql://postgres@/{database}?host={self.folder}&port={self.port}"
+        return f"postgresql://postgres@127.0.0.1:{self.port}/{database}"
 
     def another_database(self, name):
         """The URL of a new, empty database on the same server."""

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +140,23 @@ TEST(ChildProcess, CannotWriteFiles) {
     ChildResult result = shell("echo x > " + path + " && cat " + path);
     unlink(path.c_str());
     EXPECT_EQ(result.out, "");
+}
+
+TEST(ChildProcess, CannotMakeEmptyRenameOrRemoveFiles) {
+    std::string folder = "/tmp/board-child-test-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const char* name : {"/emptied", "/removed", "/renamed"}) {
+        FILE* file = fopen((folder + name).c_str(), "w");
+        ASSERT_TRUE(file);
+        fputs("kept\n", file);
+        fclose(file);
+    }
+    // Each in turn, whether the one before failed or not; then what the folder holds.
+    ChildResult result = shell("cd " + folder + "; true > emptied; touch made; rm -f removed; " +
+                               "mv renamed moved; mkdir folder; ln -s emptied link; ls; " +
+                               "cat emptied removed renamed");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(result.out, "emptied\nremoved\nrenamed\nkept\nkept\nkept\n");
 }
 
 TEST(ChildProcess, IsStoppedWhenItsOutputRunsOver) {
