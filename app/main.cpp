@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     SignalledStops stops;
     answerStopRequests(&stops);
-    if (options.verifyPath) return verifyRun(*options.verifyPath, options.longestMs);
+    if (options.verifyPath) return verifyRun(*options.verifyPath, options.verifying);
     const UserDirs dirs = userDirs(processEnvironment());
     const ScorePlace scores = options.scoreFile
                                   ? ScorePlace{*options.scoreFile, false}

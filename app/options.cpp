@@ -78,11 +78,19 @@ void addRunOptions(CLI::App& app, Options& options) {
     app.add_option_function<std::string>(
            "--longest",
            [&options](const std::string& ms) {
-               options.longestMs = parseMachineMs("--longest", ms);
+               options.verifying.longestMs = parseMachineMs("--longest", ms);
            },
            "with --verify: refuse, unreplayed (exit 2), a run whose end or keys come after machine "
            "time MS (default: the latest a key script can name)")
         ->type_name("MS")
+        ->needs(verify);
+    app.add_flag("--only-finished", options.verifying.onlyFinished,
+                 "with --verify: refuse, unreplayed (exit 3), a run without its end line")
+        ->needs(verify);
+    app.add_flag(
+           "--claim-first", options.verifying.claimFirst,
+           "with --verify: before the replay, print the machine time the run claims (its end line "
+           "or last key) as a JSON line of its own, claimed_ms")
         ->needs(verify);
     auto* watch = app.add_option("--watch", options.watchPath,
                                  "play a run as it was played, with its own best scores; never "

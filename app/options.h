@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/play.h"
+#include "app/runs/run_replay.h"
 #include "app/submit/board_submit.h"
 #include "platform/host/window/sdl_host.h"
 #include "platform/machine.h"
@@ -22,7 +23,7 @@ struct Options {
     // Runs: prove one headless, or watch one; no game kept as a run.
     std::optional<std::string> verifyPath;
     std::optional<std::string> watchPath;
-    std::int64_t longestMs = kLatestMillisecond;  // --verify replays no run that claims more
+    VerifyOptions verifying;
     int fromRound = 1;
     bool noRuns = false;
     std::vector<ScreenshotRequest> screenshots;

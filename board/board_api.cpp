@@ -107,11 +107,13 @@ void answerError(httplib::Response& response, int status, const std::string& mes
     answerJson(response, status, {{"error", message}});
 }
 
-BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate,
-                   std::size_t waitingAtOnce)
+BoardApi::BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
+                   const TrustedProxies& proxies, std::size_t waitingAtOnce)
     : store_(store),
       queue_(queue),
       rate_(rate),
+      budget_(budget),
+      proxies_(proxies),
       waiting_(static_cast<std::ptrdiff_t>(waitingAtOnce)) {}
 
 void BoardApi::install(httplib::Server& server) {
@@ -187,7 +189,9 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
     // Read first, so that a refusal comes once the client has sent all it meant to.
     std::optional<std::string> text = readBody(request, content, response);
     if (!text) return;
-    if (!rate_.allow(clientOf(request.remote_addr))) {
+    // The client a trusted proxy names, counted by its address (an IPv6 address by its /64).
+    const std::string sender = clientOf(proxies_.addressOf(request));
+    if (!rate_.allow(sender)) {
         std::string wait = std::to_string(rate_.wait().count());
         response.set_header("Retry-After", wait);
         return answerError(response, 429,
@@ -206,7 +210,13 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
         std::counting_semaphore<>& waiting;
         ~Leave() { waiting.release(); }
     } leave{waiting_};
-    auto pending = queue_.submit(body.body->run);
+    // The sender pays for the machine time the run claims as its replay begins.
+    auto pending =
+        queue_.submit(body.body->run, [this, sender](std::int64_t claimedMs) -> std::optional<int> {
+            ClaimBudget::Charge charge = budget_.charge(sender, claimedMs);
+            if (charge.taken) return std::nullopt;
+            return static_cast<int>(charge.wait.count());
+        });
     if (!pending) return answerBusy(response);
     Verdict verdict = pending->get();
     switch (verdict.kind) {
@@ -217,6 +227,9 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
             return answerError(response, 400, verdict.message);
         case Verdict::Kind::OtherRules:
             return answerError(response, 409, verdict.message);
+        case Verdict::Kind::OverBudget:
+            response.set_header("Retry-After", std::to_string(verdict.retryAfterSeconds));
+            return answerError(response, 429, verdict.message);
         case Verdict::Kind::VerifierFailed:
             std::cerr << "skordavane-board: " << verdict.message << '\n';
             return answerError(response, 500, "the board could not verify the run");

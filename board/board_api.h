@@ -8,7 +8,9 @@
 #include <string>
 
 #include "board/board_store.h"
+#include "board/claim_budget.h"
 #include "board/rate_limit.h"
+#include "board/trusted_proxies.h"
 #include "board/verify_queue.h"
 
 namespace board {
@@ -21,7 +23,8 @@ class BoardApi {
 
     // At most `waitingAtOnce` submissions wait for their verdict, each holding a serving thread:
     // fewer than the threads, so that reads are always answered.
-    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, std::size_t waitingAtOnce);
+    BoardApi(BoardStore& store, VerifyQueue& queue, RateLimit& rate, ClaimBudget& budget,
+             const TrustedProxies& proxies, std::size_t waitingAtOnce);
     void install(httplib::Server& server);
 
   private:
@@ -34,6 +37,8 @@ class BoardApi {
     BoardStore& store_;
     VerifyQueue& queue_;
     RateLimit& rate_;
+    ClaimBudget& budget_;
+    const TrustedProxies& proxies_;
     std::counting_semaphore<> waiting_;
 };
 

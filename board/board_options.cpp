@@ -8,13 +8,15 @@
 #include <iostream>
 #include <thread>
 
+#include "board/client_address.h"
+
 namespace board {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path defaultDatabase() {
+fs::path defaultDatabasePath() {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     fs::path base = data && *data == '/'   ? fs::path(data)
@@ -61,10 +63,43 @@ void splitListen(const std::string& text, BoardOptions& options) {
     }
 }
 
+// The user given to --user, checked: started as root the board must have one, never root.
+std::variant<std::optional<BoardUser>, int> userToBecome(const std::string& name) {
+    bool root = geteuid() == 0;
+    if (name.empty()) {
+        if (!root) return std::nullopt;
+        std::cerr << "skordavane-board: started as root, the board needs the user to run as "
+                     "(--user NAME): a user of its own, never root; it becomes that user once "
+                     "its port is open, and its replays run as that user\n";
+        return 2;
+    }
+    std::optional<BoardUser> user = findUser(name);
+    if (!user) {
+        std::cerr << "skordavane-board: no user is named " << name << " (--user)\n";
+        return 2;
+    }
+    if (user->uid == 0) {
+        std::cerr << "skordavane-board: --user must name a user other than root\n";
+        return 2;
+    }
+    if (root) return user;
+    if (user->uid == geteuid()) return std::nullopt;  // the board is that user already
+    std::cerr << "skordavane-board: only a board started as root can run as another user (--user "
+              << name << ")\n";
+    return 2;
+}
+
 }  // namespace
 
 bool isPostgresUrl(const std::string& database) {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
+std::string defaultDatabase() {
+    fs::path path = defaultDatabasePath();
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return path.string();
 }
 
 std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
@@ -92,6 +127,19 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
     app.add_option("--rate", options.ratePerMinute,
                    "runs a minute from one address (default 10; 0: no limit)")
         ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--machine-hours", options.machineHoursPerMinute,
+                   "hours of machine time that the runs of one address may claim a minute, charged "
+                   "before each replay (default 6; 0: no limit)")
+        ->check(CLI::Range(0.0, 1e6));
+    app.add_option("--trust-proxy", options.trustedProxies,
+                   "a reverse proxy's address: the last hop of its X-Forwarded-For is the "
+                   "client's (may be repeated; anyone else's X-Forwarded-For is ignored)")
+        ->type_name("ADDRESS")
+        ->check(CLI::Validator(
+            [](std::string& address) {
+                return canonicalAddress(address) ? "" : "'" + address + "' is no IP address";
+            },
+            "", ""));
     app.add_option("--workers", options.workers,
                    "verifications at once (default: one for each core)")
         ->check(CLI::Range(1, 1024));
@@ -102,7 +150,7 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
         ->check(CLI::Range(1, 10000));
     app.add_option("--connections-per-address", options.connectionsPerClient,
                    "connections served at once from one address, an IPv6 /64 (default 8; 0: no "
-                   "limit, as behind a reverse proxy)")
+                   "limit; a --trust-proxy is never capped)")
         ->check(CLI::Range(0, 10000));
     app.add_option("--verify-seconds", options.verifySeconds,
                    "the wall time one verification may take (default 60)")
@@ -117,18 +165,20 @@ std::variant<BoardOptions, int> parseBoardOptions(int argc, char** argv) {
                    "seconds a request may take to arrive, from its first byte to its last "
                    "(default 30)")
         ->check(CLI::Range(1, 3600));
+    std::string userName;
+    app.add_option("--user", userName,
+                   "the user to run as, required when started as root: the board becomes it once "
+                   "its port is open, and its replays run as that user")
+        ->type_name("NAME");
     try {
         app.parse(argc, argv);
         if (!listen.empty()) splitListen(listen, options);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    if (options.database.empty()) {
-        fs::path path = defaultDatabase();
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        options.database = path.string();
-    }
+    auto user = userToBecome(userName);
+    if (auto* code = std::get_if<int>(&user)) return *code;
+    options.user = std::get<std::optional<BoardUser>>(user);
     if (options.gameProgram.empty()) options.gameProgram = defaultGameProgram();
     std::error_code error;
     fs::path game = fs::absolute(options.gameProgram, error);

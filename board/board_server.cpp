@@ -48,8 +48,9 @@ std::string megabytes(std::size_t bytes) {
 
 }  // namespace
 
-BoardServer::BoardServer(const RequestBounds& bounds, std::size_t connectionsPerClient)
-    : bounds_(bounds), clients_(connectionsPerClient) {}
+BoardServer::BoardServer(const RequestBounds& bounds, std::size_t connectionsPerClient,
+                         const TrustedProxies& proxies)
+    : bounds_(bounds), clients_(connectionsPerClient), proxies_(proxies) {}
 
 int BoardServer::bindTo(const std::string& host, int port) {
     bool bound = port == 0 ? (port = bind_to_any_port(host)) > 0 : bind_to_port(host, port);
@@ -68,8 +69,11 @@ bool BoardServer::process_and_close_socket(socket_t socket) {
     {
         RequestStream stream(socket, bounds);
         bool lingering = false;
-        if (auto client = clientOfSocket(socket)) {
-            if (auto admission = clients_.admit(*client)) {
+        if (auto peer = addressOfSocket(socket)) {
+            // A trusted proxy's connections each carry a client of their own: never capped.
+            const bool proxy = proxies_.isProxy(*peer);
+            auto admission = proxy ? std::nullopt : clients_.admit(clientOf(*peer));
+            if (proxy || admission) {
                 lingering = serve(stream);
             } else {
                 stream.sendAnswer(closingAnswer(429, "too many connections from this address",

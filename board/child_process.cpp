@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+
+#include "board/replay_sandbox.h"
 
 namespace board {
 
@@ -29,10 +33,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 // In the child, between fork and exec: only calls that are safe after a fork in a program
 // with threads, and nothing that allocates.
 [[noreturn]] void becomeChild(int inFd, int outFd, int errFd, const ChildLimits& limits,
-                              char* const* argv, char* const* envp) {
+                              const ReplaySandbox& sandbox, char* const* argv, char* const* envp) {
     setpgid(0, 0);
     int in = inFd >= 0 ? inFd : open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+    // Nothing the child runs may write a file: it is never started unconfined.
+    if (!sandbox.enter()) _exit(127);
     // The board's sockets and database files stay the board's.
     close_range(3, ~0u, 0);
     auto cpu = static_cast<rlim_t>(limits.cpu.count());
@@ -50,13 +56,14 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment, const ChildLimits& limits,
-                     int standardInput) {
+                     int standardInput, const OutputWatch& watch) {
     ChildResult result;
     std::vector<std::string> argvTexts{program};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envTexts = environment;
     std::vector<char*> argv = pointersTo(argvTexts);
     std::vector<char*> envp = pointersTo(envTexts);
+    const ReplaySandbox& sandbox = ReplaySandbox::get();
 
     std::array<int, 2> outPipe{-1, -1};
     std::array<int, 2> errPipe{-1, -1};
@@ -69,7 +76,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        becomeChild(standardInput, outPipe[1], errPipe[1], limits, argv.data(), envp.data());
+        becomeChild(standardInput, outPipe[1], errPipe[1], limits, sandbox, argv.data(),
+                    envp.data());
     }
     close(outPipe[1]);
     close(errPipe[1]);
@@ -80,45 +88,58 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     // The child's own group, so that anything it started is stopped with it.
     setpgid(pid, pid);
+    // Readable once the child has ended: a child that closes its outputs and lingers is still
+    // waited for only until its wall time is up. (The C library's own call for it is not declared
+    // for C++ in every version.)
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 
-    result.end = ChildResult::End::Exited;
-    std::array<pollfd, 2> reads{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
+    result.end = ended >= 0 ? ChildResult::End::Exited : ChildResult::End::NotStarted;
+    std::array<pollfd, 3> watched{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0},
+                                  pollfd{ended, POLLIN, 0}};
     std::array<std::string*, 2> sinks{&result.out, &result.err};
     auto deadline = start + limits.wall;
-    int open = 2;
-    while (open > 0) {
+    auto running = [&] {
+        return std::any_of(watched.begin(), watched.end(),
+                           [](const pollfd& p) { return p.fd >= 0; });
+    };
+    while (result.end == ChildResult::End::Exited && running()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.end = ChildResult::End::TimedOut;
             break;
         }
-        int ready = poll(reads.data(), reads.size(), static_cast<int>(left.count()));
+        int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) break;
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            if (reads[i].fd < 0 || reads[i].revents == 0) continue;
+        if (ready < 0) {
+            result.end = ChildResult::End::NotStarted;
+            break;
+        }
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
+            if (watched[i].fd < 0 || watched[i].revents == 0) continue;
             char buffer[65536];
-            ssize_t got = read(reads[i].fd, buffer, sizeof buffer);
+            ssize_t got = read(watched[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
                 if (sinks[i]->size() > limits.outputBytes)
                     result.end = ChildResult::End::TooMuchOutput;
+                else if (i == 0 && watch && !watch(result.out))
+                    result.end = ChildResult::End::StoppedByCaller;
             } else if (got == 0 || errno != EINTR) {
-                close(reads[i].fd);
-                reads[i].fd = -1;
-                --open;
+                close(watched[i].fd);
+                watched[i].fd = -1;
             }
         }
-        if (result.end == ChildResult::End::TooMuchOutput) break;
+        if (watched[2].fd >= 0 && watched[2].revents != 0) watched[2].fd = -1;
     }
     if (result.end != ChildResult::End::Exited) {
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
     }
-    for (pollfd& r : reads) {
-        if (r.fd >= 0) close(r.fd);
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+        if (watched[i].fd >= 0) close(watched[i].fd);
     }
+    if (ended >= 0) close(ended);
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

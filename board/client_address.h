@@ -14,8 +14,13 @@ namespace board {
 // address is its own unit.
 std::string clientOf(std::string_view numericAddress);
 
-// The unit of the client at the far end of a connected socket; nothing when the system cannot
-// say (the client is already gone).
-std::optional<std::string> clientOfSocket(int socket);
+// An address as one text however it was written (IPv6 in its short form, an IPv4 address
+// written as IPv6 as the IPv4 address), to tell one host from another; nothing for text that is
+// no address.
+std::optional<std::string> canonicalAddress(std::string_view numericAddress);
+
+// The address, as canonicalAddress writes it, at the far end of a connected socket; nothing
+// when the system cannot say (the client is already gone).
+std::optional<std::string> addressOfSocket(int socket);
 
 }  // namespace board

@@ -1,9 +1,12 @@
 // skordavane-board: a board of best scores that proves every entry by replaying its run.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "board/board_api.h"
@@ -33,6 +36,15 @@ std::chrono::milliseconds answerTimeOf(const std::string& database) {
                                           : std::chrono::seconds(10);
 }
 
+// Becomes the board's own user for good, which must be able to run the game.
+void becomeBoardUser(const board::BoardUser& user, const std::string& gameProgram) {
+    board::becomeUser(user);
+    if (access(gameProgram.c_str(), X_OK) != 0) {
+        throw std::runtime_error("the user " + user.name + " cannot run the game program " +
+                                 gameProgram + " (--game)");
+    }
+}
+
 // Stops the server at SIGINT or SIGTERM: the requests under way finish, nothing is cut.
 std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
     return std::thread([signals, &server] {
@@ -42,7 +54,29 @@ std::thread stopOnSignals(const sigset_t& signals, httplib::Server& server) {
     });
 }
 
-int serve(const board::BoardOptions& options) {
+int serve(board::BoardOptions options) {
+    board::TrustedProxies proxies(options.trustedProxies);
+    board::RequestBounds bounds;
+    bounds.bodyBytes = board::BoardApi::kLargestBody;
+    bounds.whole = std::chrono::seconds(options.requestTimeoutSeconds);
+    board::BoardServer server(bounds, options.connectionsPerClient, proxies);
+    server.new_task_queue = [&] {
+        return new board::ConnectionPool(options.connections, options.connections);
+    };
+    // Also how long an answer may wait for the client to take more of it.
+    server.set_read_timeout(options.readTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(options.readTimeoutSeconds);
+    int port = server.bindTo(options.host, options.port);
+    if (port == 0) {
+        std::cerr << "skordavane-board: cannot listen on " << options.host << ':' << options.port
+                  << '\n';
+        return 1;
+    }
+    // The port is all that root may be needed for: from here on the board is its own user, and
+    // so are its database's files, which it opens and makes as that user.
+    if (options.user) becomeBoardUser(*options.user, options.gameProgram);
+    if (options.database.empty()) options.database = board::defaultDatabase();
+
     // A PostgreSQL server's connections are shared with other boards; an SQLite file's readers
     // never wait for its writer, so each request may have one.
     const std::size_t databaseConnections =
@@ -55,33 +89,21 @@ int serve(const board::BoardOptions& options) {
     limits.memoryBytes = options.verifyMemoryMb << 20;
     board::Verifier verifier(options.gameProgram, limits,
                              std::int64_t{options.longestRunHours} * 3600 * 1000);
-    board::VerifyQueue queue([&](const std::string& run) { return verifier.verify(run); },
-                             options.workers, options.queueLength);
+    board::VerifyQueue queue(
+        [&](const std::string& run, const board::ClaimCheck& mayReplay) {
+            return verifier.verify(run, mayReplay);
+        },
+        options.workers, options.queueLength);
     board::RateLimit rate(options.ratePerMinute);
+    board::ClaimBudget budget(std::llround(options.machineHoursPerMinute * 3600 * 1000));
 
-    board::RequestBounds bounds;
-    bounds.bodyBytes = board::BoardApi::kLargestBody;
-    bounds.whole = std::chrono::seconds(options.requestTimeoutSeconds);
-    board::BoardServer server(bounds, options.connectionsPerClient);
-    server.new_task_queue = [&] {
-        return new board::ConnectionPool(options.connections, options.connections);
-    };
-    // Also how long an answer may wait for the client to take more of it.
-    server.set_read_timeout(options.readTimeoutSeconds, 0);
-    server.set_keep_alive_timeout(options.readTimeoutSeconds);
     // A quarter of the serving threads, at least one, are kept from submissions for reads.
     std::size_t keptForReads = std::max<std::size_t>(1, options.connections / 4);
     std::size_t waitingAtOnce = std::max<std::size_t>(1, options.connections - keptForReads);
-    board::BoardApi api(store, queue, rate, waitingAtOnce);
+    board::BoardApi api(store, queue, rate, budget, proxies, waitingAtOnce);
     api.install(server);
     board::installBoardPage(server, options.gameUrl);
 
-    int port = server.bindTo(options.host, options.port);
-    if (port == 0) {
-        std::cerr << "skordavane-board: cannot listen on " << options.host << ':' << options.port
-                  << '\n';
-        return 1;
-    }
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "board/replay_sandbox.h"
+
 namespace board {
 
 namespace {
@@ -34,19 +36,16 @@ Verdict refused(Verdict::Kind kind, std::string message) {
 }
 
 // The run's text in a file of memory that has no name: nothing of it is left on any disk,
-// whatever happens to the board. The replay reads it as its standard input.
+// whatever happens to the board. The replay reads it as its standard input, sealed: not even
+// through a mapping can it change it.
 class RunInMemory {
   public:
-    explicit RunInMemory(const std::string& text) : fd_(memfd_create("run", MFD_CLOEXEC)) {
+    explicit RunInMemory(const std::string& text)
+        : fd_(memfd_create("run", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
         if (fd_ < 0) throw std::runtime_error("cannot hold a run for its verification");
-        std::size_t written = 0;
-        while (written < text.size()) {
-            ssize_t n = write(fd_, text.data() + written, text.size() - written);
-            if (n <= 0) {
-                close(fd_);
-                throw std::runtime_error("cannot hold a run for its verification");
-            }
-            written += static_cast<std::size_t>(n);
+        if (!holdSealed(text)) {
+            close(fd_);
+            throw std::runtime_error("cannot hold a run for its verification");
         }
         lseek(fd_, 0, SEEK_SET);
     }
@@ -56,14 +55,44 @@ class RunInMemory {
     int fd() const { return fd_; }
 
   private:
+    bool holdSealed(const std::string& text) const {
+        std::size_t written = 0;
+        while (written < text.size()) {
+            ssize_t n = write(fd_, text.data() + written, text.size() - written);
+            if (n <= 0) return false;
+            written += static_cast<std::size_t>(n);
+        }
+        constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+        return fcntl(fd_, F_ADD_SEALS, kSeals) == 0;
+    }
+
     int fd_;
 };
 
+// The last line that --verify printed, its verdict, as a JSON object (else a discarded value).
+nlohmann::json verdictLine(const std::string& out) {
+    auto lastLine = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    return nlohmann::json::parse(lastLine == std::string::npos ? out : out.substr(lastLine + 1),
+                                 nullptr, false);
+}
+
+bool says(const nlohmann::json& verdict, const char* what) {
+    return verdict.is_object() && verdict.contains(what) && verdict[what] == true;
+}
+
+// The machine time a run claims, from the line --claim-first prints before the replay.
+std::optional<std::int64_t> claimIn(const std::string& line) {
+    auto object = nlohmann::json::parse(line, nullptr, false);
+    if (!object.is_object() || object.size() != 1 || !object.contains("claimed_ms") ||
+        !object["claimed_ms"].is_number_integer()) {
+        return std::nullopt;
+    }
+    return object["claimed_ms"].get<std::int64_t>();
+}
+
 // The first difference that --verify names on its last line, else its first complaint.
 std::string differenceIn(const std::string& out, const std::string& err) {
-    auto lastLine = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
-    auto last = nlohmann::json::parse(
-        lastLine == std::string::npos ? out : out.substr(lastLine + 1), nullptr, false);
+    auto last = verdictLine(out);
     if (last.is_object() && last.contains("difference") && last["difference"].is_string()) {
         return firstLine(last["difference"].get<std::string>());
     }
@@ -80,10 +109,26 @@ std::string fingerprintIn(const nlohmann::json& round) {
     return fingerprint;
 }
 
+// A run refused unreplayed: its verdict line says why, its message says it in words.
+Verdict refusedUnplayed(const std::string& out, const std::string& err) {
+    auto verdict = verdictLine(out);
+    std::string why = firstLine(err);
+    if (says(verdict, "too_long")) {
+        return refused(Verdict::Kind::TooLong, "the run is longer than the board takes: " + why);
+    }
+    // A run of other rules or a newer format is sound, only not for this board's game.
+    if (says(verdict, "other_rules")) {
+        return refused(Verdict::Kind::OtherRules, "the run cannot be read: " + why);
+    }
+    if (says(verdict, "unreadable")) {
+        return refused(Verdict::Kind::Refused, "the run cannot be read: " + why);
+    }
+    return refused(Verdict::Kind::VerifierFailed, "the verifier refused its arguments: " + why);
+}
+
 }  // namespace
 
 Verdict readVerifierOutput(int exitCode, const std::string& out, const std::string& err) {
-    std::string why = firstLine(err);
     if (exitCode == kDiffers) {
         return refused(Verdict::Kind::Refused,
                        "the run does not verify: " + differenceIn(out, err));
@@ -91,18 +136,7 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
     if (exitCode == kUnfinished) {
         return refused(Verdict::Kind::Refused, "the run is unfinished: it ends before its summary");
     }
-    if (exitCode == kCannotRead) {
-        // The replay refuses unplayed a run that claims more machine time than the board takes.
-        if (why.find("past --longest") != std::string::npos) {
-            return refused(Verdict::Kind::TooLong,
-                           "the run is longer than the board takes: " + why);
-        }
-        // A run of other rules or a newer format is sound, only not for this board's game.
-        bool otherRules = why.find("played under rules") != std::string::npos ||
-                          why.find("newer than this program reads") != std::string::npos;
-        return refused(otherRules ? Verdict::Kind::OtherRules : Verdict::Kind::Refused,
-                       "the run cannot be read: " + why);
-    }
+    if (exitCode == kCannotRead) return refusedUnplayed(out, err);
     if (exitCode != kVerified) {
         return refused(Verdict::Kind::VerifierFailed,
                        "the verifier failed (exit code " + std::to_string(exitCode) + ")");
@@ -114,8 +148,9 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
     bool finished = false;
     std::size_t rounds = 0;
     try {
-        while (std::getline(lines, line)) {
+        for (bool first = true; std::getline(lines, line); first = false) {
             if (line.empty()) continue;
+            if (first && (verdict.claimedMs = claimIn(line))) continue;
             auto object = nlohmann::json::parse(line);
             if (object.contains("verified")) {
                 if (!object.at("verified").get<bool>()) break;
@@ -138,24 +173,44 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
     if (!finished) {
         return refused(Verdict::Kind::VerifierFailed, "the verifier's answer has no verdict");
     }
+    // A replay that did not say first what it claims was charged nothing.
+    if (!verdict.claimedMs) {
+        return refused(Verdict::Kind::VerifierFailed, "the verifier's answer has no claim");
+    }
     return verdict;
 }
 
 Verifier::Verifier(std::string gameProgram, ChildLimits limits, std::int64_t maxMachineMs)
-    : gameProgram_(std::move(gameProgram)), limits_(limits), maxMachineMs_(maxMachineMs) {}
+    : gameProgram_(std::move(gameProgram)), limits_(limits), maxMachineMs_(maxMachineMs) {
+    // Built now, so that a board that cannot keep its replays from writing says so at its start.
+    ReplaySandbox::get();
+}
 
-Verdict Verifier::verify(const std::string& runText) const {
+Verdict Verifier::verify(const std::string& runText, const ClaimCheck& mayReplay) const {
     RunInMemory run(runText);
+    // The replay's first line is what the run claims: the sender pays for it before the replay
+    // goes on, or the replay is stopped as it begins.
+    bool asked = false;
+    std::optional<int> wait;
+    auto charge = [&](const std::string& out) {
+        auto lineEnd = out.find('\n');
+        if (asked || !mayReplay || lineEnd == std::string::npos) return true;
+        asked = true;
+        if (auto claimed = claimIn(out.substr(0, lineEnd))) wait = mayReplay(*claimed);
+        return !wait;
+    };
     // Nothing of the board's environment (a database's password) reaches the replay.
-    ChildResult child = runChild(
-        gameProgram_, {"--verify", "/dev/stdin", "--longest", std::to_string(maxMachineMs_)},
-        {"HOME=/nonexistent", "LANG=C.UTF-8"}, limits_, run.fd());
-    Verdict verdict = verdictFrom(child);
+    ChildResult child =
+        runChild(gameProgram_,
+                 {"--verify", "/dev/stdin", "--longest", std::to_string(maxMachineMs_),
+                  "--only-finished", "--claim-first"},
+                 {"HOME=/nonexistent", "LANG=C.UTF-8"}, limits_, run.fd(), charge);
+    Verdict verdict = verdictFrom(child, wait);
     verdict.cpuSeconds = child.cpuSeconds;
     return verdict;
 }
 
-Verdict Verifier::verdictFrom(const ChildResult& child) const {
+Verdict Verifier::verdictFrom(const ChildResult& child, std::optional<int> wait) const {
     using End = ChildResult::End;
     switch (child.end) {
         case End::NotStarted:
@@ -173,6 +228,15 @@ Verdict Verifier::verdictFrom(const ChildResult& child) const {
                            "the run takes more than the board's limits to replay");
         case End::TooMuchOutput:
             return refused(Verdict::Kind::Refused, "the run has more rounds than the board takes");
+        case End::StoppedByCaller: {
+            Verdict overBudget = refused(
+                Verdict::Kind::OverBudget,
+                "the runs from this address claim more machine time than the board replays a "
+                "minute; wait " +
+                    std::to_string(wait.value_or(1)) + " s");
+            overBudget.retryAfterSeconds = wait.value_or(1);
+            return overBudget;
+        }
         case End::Exited:
             break;
     }

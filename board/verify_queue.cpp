@@ -16,10 +16,10 @@ VerifyQueue::~VerifyQueue() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-std::optional<std::future<Verdict>> VerifyQueue::submit(std::string runText) {
+std::optional<std::future<Verdict>> VerifyQueue::submit(std::string runText, ClaimCheck mayReplay) {
     std::lock_guard lock(mutex_);
     if (jobs_.size() >= capacity_ || stopping_) return std::nullopt;
-    jobs_.push_back({std::move(runText), {}});
+    jobs_.push_back({std::move(runText), std::move(mayReplay), {}});
     auto future = jobs_.back().verdict.get_future();
     ready_.notify_one();
     return future;
@@ -36,7 +36,7 @@ void VerifyQueue::work() {
             jobs_.pop_front();
         }
         try {
-            job.verdict.set_value(verify_(job.runText));
+            job.verdict.set_value(verify_(job.runText, job.mayReplay));
         } catch (...) {
             job.verdict.set_exception(std::current_exception());
         }

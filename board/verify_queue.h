@@ -19,19 +19,21 @@ namespace board {
 // and a run that finds the queue full is turned away at once (the board answers 503).
 class VerifyQueue {
   public:
-    using Verify = std::function<Verdict(const std::string&)>;
+    using Verify = std::function<Verdict(const std::string&, const ClaimCheck&)>;
 
     VerifyQueue(Verify verify, std::size_t workers, std::size_t capacity);
     ~VerifyQueue();
     VerifyQueue(const VerifyQueue&) = delete;
     VerifyQueue& operator=(const VerifyQueue&) = delete;
 
-    // The verdict to come, or nothing when the queue is full.
-    std::optional<std::future<Verdict>> submit(std::string runText);
+    // The verdict to come, or nothing when the queue is full; `mayReplay` is asked what the run
+    // claims as its replay begins.
+    std::optional<std::future<Verdict>> submit(std::string runText, ClaimCheck mayReplay = {});
 
   private:
     struct Job {
         std::string runText;
+        ClaimCheck mayReplay;
         std::promise<Verdict> verdict;
     };
     void work();

@@ -109,9 +109,10 @@ class RunParser {
   private:
     enum class Part { Header, Tail, Ended };
 
+    template <class Error = RunFileError>
     [[noreturn]] void fail(const std::string& what) const {
         const std::string where = number_ ? ":" + std::to_string(number_) : "";
-        throw RunFileError(fileName_ + where + ": " + what);
+        throw Error(fileName_ + where + ": " + what);
     }
 
     void formatLine(std::string_view text) {
@@ -121,9 +122,10 @@ class RunParser {
         const auto version = smallNumber(text.substr(kFormatLine.size()), 1, 1'000'000);
         if (!version) fail("the run format's version is not a number: '" + excerpt(text) + "'");
         if (*version > kRunFormatVersion)
-            fail("the run is in format " + std::to_string(*version) +
-                 ", newer than this program reads (format " + std::to_string(kRunFormatVersion) +
-                 "): it needs a newer skordavane");
+            fail<RunVersionError>("the run is in format " + std::to_string(*version) +
+                                  ", newer than this program reads (format " +
+                                  std::to_string(kRunFormatVersion) +
+                                  "): it needs a newer skordavane");
         run_.header.formatVersion = *version;
     }
 
@@ -170,10 +172,11 @@ class RunParser {
             const std::string played = run_.header.programVersion.empty()
                                            ? ""
                                            : " (skordavane " + run_.header.programVersion + ")";
-            fail("the run was played under rules " + std::to_string(*version) + played +
-                 "; this program plays rules " + std::to_string(kRulesVersion) +
-                 " and would replay it differently: it needs a skordavane of rules " +
-                 std::to_string(*version));
+            fail<RunVersionError>(
+                "the run was played under rules " + std::to_string(*version) + played +
+                "; this program plays rules " + std::to_string(kRulesVersion) +
+                " and would replay it differently: it needs a skordavane of rules " +
+                std::to_string(*version));
         }
         run_.header.rulesVersion = *version;
     }

@@ -56,6 +56,12 @@ class RunFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A sound run that this program does not replay: played under other rules, or in a newer format.
+class RunVersionError : public RunFileError {
+  public:
+    using RunFileError::RunFileError;
+};
+
 // The lines a run file is made of, each ending in a line feed. The header is written once the
 // best scores are read; the clock line follows it, then the keys, as the machine records them;
 // at the end the rounds' summaries and the end.

@@ -50,6 +50,14 @@ GameEnd replayHeadless(const RunFile& run, SessionFiles files, ReplayResult& res
     return replayRun(run, host, speaker, std::move(files), result, progress);
 }
 
+// A run --verify refuses before any replay: the reason on standard error, and as its only JSON
+// line the verdict with the kind of refusal set, as {"verified":false,"unfinished":true}.
+int refusedUnplayed(const std::string& reason, const char* kind, int exitCode) {
+    std::cerr << "skordavane: " << reason << "\n";
+    std::cout << "{\"verified\":false,\"" << kind << "\":true}\n" << std::flush;
+    return exitCode;
+}
+
 }  // namespace
 
 GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, SessionFiles files,
@@ -91,15 +99,30 @@ int watchRunInWindow(const std::string& path, WindowOptions window, SessionFiles
     return replayRun(*run, host, speaker, std::move(files), result, progress).exitCode;
 }
 
-int verifyRun(const std::string& path, std::int64_t longestMs) {
-    const auto run = runToReplay(path);
-    if (!run) return kExitUsage;
-    if (const std::int64_t claimed = claimedLengthMs(*run); claimed > longestMs) {
-        std::cerr << "skordavane: " << path
-                  << ": its end line or its last key reaches machine millisecond " << claimed
-                  << ", past --longest " << longestMs << ": the run is not replayed\n";
-        return kExitUsage;
+int verifyRun(const std::string& path, const VerifyOptions& options) {
+    std::optional<RunFile> run;
+    try {
+        run = loadRunFile(path);
+    } catch (const RunVersionError& error) {
+        return refusedUnplayed(error.what(), "other_rules", kExitUsage);
+    } catch (const RunFileError& error) {
+        return refusedUnplayed(error.what(), "unreadable", kExitUsage);
     }
+    const std::int64_t claimed = claimedLengthMs(*run);
+    if (claimed > options.longestMs) {
+        return refusedUnplayed(path +
+                                   ": its end line or its last key reaches machine millisecond " +
+                                   std::to_string(claimed) + ", past --longest " +
+                                   std::to_string(options.longestMs) + ": the run is not replayed",
+                               "too_long", kExitUsage);
+    }
+    if (options.onlyFinished && !run->end) {
+        return refusedUnplayed(path +
+                                   ": the run has no end line, so it is unfinished: with "
+                                   "--only-finished it is not replayed",
+                               "unfinished", kVerifyUnfinished);
+    }
+    if (options.claimFirst) std::cout << "{\"claimed_ms\":" << claimed << "}\n" << std::flush;
     ReplayResult result;
     const GameEnd end = replayHeadless(*run, {}, result);
     if (end.exitCode != kExitNormal) return end.exitCode;

@@ -7,6 +7,7 @@
 #include "app/runs/replay_progress.h"
 #include "platform/host.h"
 #include "platform/host/window/sdl_host.h"
+#include "platform/machine_time.h"
 #include "runs/run_file.h"
 #include "runs/run_verdict.h"
 #include "services/file_services.h"
@@ -32,9 +33,19 @@ int watchRunHeadless(const std::string& path, SessionFiles files);
 int watchRunInWindow(const std::string& path, WindowOptions window, SessionFiles files,
                      int fromRound);
 
+// What --verify takes before it replays a run: at most `longestMs` of machine time (its end line
+// or its last key), with `onlyFinished` only a run with its end line, and with `claimFirst` it
+// says the run's claimed length before the replay, so that a caller can stop a replay it will
+// not pay for.
+struct VerifyOptions {
+    std::int64_t longestMs = kLatestMillisecond;
+    bool onlyFinished = false;
+    bool claimFirst = false;
+};
+
 // --verify: replays the run headless and prints its verdict as JSON lines; returns the exit
 // code (2 for a run that cannot be read or replayed here, with the reason on standard error).
-// A run whose end line or keys come after machine millisecond `longestMs` is not replayed.
-int verifyRun(const std::string& path, std::int64_t longestMs);
+// A run refused before its replay gets only its verdict line, which says why.
+int verifyRun(const std::string& path, const VerifyOptions& options);
 
 }  // namespace sk

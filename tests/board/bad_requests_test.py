@@ -13,12 +13,6 @@ import zlib
 import board_harness as harness
 
 
-def forged_score(run):
-    """The score of the summary's first round that has one, raised by one."""
-    return re.sub(r"^(# round \d+ .* score )([\d.]+)", lambda m: m[1] + str(float(m[2]) + 1),
-                  run, count=1, flags=re.M)
-
-
 def last_key_a_millisecond_later(run):
     """The run's last key (the Esc that ended it) moved by one millisecond."""
     lines = run.splitlines(keepends=True)
@@ -26,11 +20,6 @@ def last_key_a_millisecond_later(run):
     time_text, key = lines[last].split(maxsplit=1)
     lines[last] = f"{int(time_text) + 1} {key}"
     return "".join(lines)
-
-
-def end_moved_to(run, ms):
-    """The run's end line moved to machine millisecond `ms`."""
-    return re.sub(r"^# end \d+ ", f"# end {ms} ", run, count=1, flags=re.M)
 
 
 def header_changed(run, name, value):
@@ -87,7 +76,7 @@ def main(program, game, tour, kind):
         return json.dumps({"name": name, "run": run_text})
 
     rows = [
-        ("a forged score", board.submit("Eve", forged_score(run)), 400,
+        ("a forged score", board.submit("Eve", harness.forged_score(run)), 400,
          "the run does not verify: the file says round 3"),
         ("a run edited by a millisecond",
          board.submit("Eve", last_key_a_millisecond_later(run)), 400,
@@ -99,7 +88,7 @@ def main(program, game, tour, kind):
         ("an unfinished run", board.submit("Eve", run[: run.index("# round 1")]), 400,
          "unfinished"),
         ("a run that says it ends after six hours",
-         board.submit("Eve", end_moved_to(run, 21600001)), 400,
+         board.submit("Eve", harness.end_moved_to(run, 21600001)), 400,
          "the run is longer than the board takes (6 hours of machine time)"),
         ("a damaged run", board.submit("Eve", "this is no run\n"), 400, "cannot be read"),
         ("an empty run", board.submit("Eve", ""), 400, "cannot be read"),

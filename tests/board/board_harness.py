@@ -9,6 +9,9 @@ import http.client
 import json
 import os
 import pathlib
+import pwd
+import re
+import secrets
 import shutil
 import signal
 import socket
@@ -61,18 +64,52 @@ def client_address():
     return f"127.2.{number // 250}.{number % 250 + 1}"
 
 
+def reported(failures, passed):
+    """Prints each failure, or what passed when none did; the test's exit code."""
+    for failure in failures:
+        print(failure)
+    if not failures:
+        print(passed)
+    return 1 if failures else 0
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
 
 
+# The user that a board started as root runs as (it must be told one), and its replays with it.
+BOARD_USER = "nobody"
+
+
+def as_board_user():
+    """The options that a board started by this test needs to run: as root, --user."""
+    return ["--user", BOARD_USER] if os.geteuid() == 0 else []
+
+
+def as_board_user_process():
+    """What subprocess.run needs to run a program as the board's user (when the test is root)."""
+    if os.geteuid() != 0:
+        return {}
+    return {"user": BOARD_USER, "group": pwd.getpwnam(BOARD_USER).pw_gid, "extra_groups": []}
+
+
+def give_to_board_user(path):
+    """Makes `path` the board's user's (when the test is root), as its own files are."""
+    if os.geteuid() == 0:
+        shutil.chown(path, BOARD_USER)
+
+
 class Board:
-    """skordavane-board on a free loopback port."""
+    """skordavane-board on a free loopback port, as its own user when the test is root: its
+    SQLite file's folder is given to that user."""
 
     def __init__(self, program, database, game, *options):
         self.command = [str(program), "--listen", "127.0.0.1:0", "--database", str(database),
-                        "--game", str(game), *map(str, options)]
+                        "--game", str(game), *as_board_user(), *map(str, options)]
+        if not str(database).startswith("postgresql://"):
+            give_to_board_user(pathlib.Path(database).parent)
         self.process = None
         self.port = None
 
@@ -93,6 +130,17 @@ class Board:
     def kill(self):
         self.process.kill()
         self.process.wait()
+
+    def file_size_limit(self, soft=None):
+        """The board's soft limit on the size of the files it writes ("unlimited" or bytes),
+        first set to `soft` when given: by its own user, since root may lack the right to see or
+        change another user's limits."""
+        command = ["prlimit", "--pid", str(self.process.pid)]
+        if soft is not None:
+            subprocess.run([*command, f"--fsize={soft}:"], check=True, **as_board_user_process())
+        return subprocess.run([*command, "--fsize", "--raw", "--noheadings", "--output=SOFT"],
+                              check=True, capture_output=True, text=True,
+                              **as_board_user_process()).stdout.strip()
 
     def connection(self, timeout=60, source=None):
         """A connection from the loopback address `source`, by default the calling thread's
@@ -160,12 +208,24 @@ class PostgresCluster:
                               check=check, capture_output=True, text=True)
 
     def create(self):
-        # Only the socket, in a folder that only postgres can enter, logs in without a password.
+        # Only the socket, in a folder that only postgres can enter, logs in without a password;
+        # the boards, as their own user, log in over TCP with the password that PGPASSFILE keeps,
+        # as the manual says.
         self._as_postgres(self.bin / "initdb", "-D", self.data, "-U", "postgres",
                           "--auth-local=trust", "--auth-host=scram-sha-256", "-E", "UTF8")
         self.start()
         on_exit(self.stop)
         self._as_postgres(self.bin / "createdb", "-h", self.folder, "-p", self.port, "board")
+        password = secrets.token_hex(16)
+        self._as_postgres(self.bin / "psql", "-h", self.folder, "-p", self.port, "-d", "board",
+                          "-c", f"ALTER ROLE postgres PASSWORD '{password}'")
+        keeper = scratch_folder("pgpass")
+        give_to_board_user(keeper)
+        pgpass = keeper / "pgpass"
+        pgpass.write_text(f"127.0.0.1:{self.port}:*:postgres:{password}\n")
+        pgpass.chmod(0o600)
+        give_to_board_user(pgpass)
+        os.environ["PGPASSFILE"] = str(pgpass)
         return self
 
     def start(self):
@@ -181,7 +241,7 @@ class PostgresCluster:
             self.running = False
 
     def url(self, database="board"):
-        return f"postgresql://postgres@/{database}?host={self.folder}&port={self.port}"
+        return f"postgresql://postgres@127.0.0.1:{self.port}/{database}"
 
     def another_database(self, name):
         """The URL of a new, empty database on the same server."""
@@ -242,6 +302,13 @@ class PostgresCluster:
         return answer.stdout.strip()
 
 
+def cpu_seconds(pid):
+    """(the processor time of process `pid` itself, that of its finished children), in seconds."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / tick, (int(fields[13]) + int(fields[14])) / tick
+
+
 def sqlite_count(path, table):
     import sqlite3
     with sqlite3.connect(path) as database:
@@ -291,6 +358,44 @@ def tour_runs(game, tour_path, count, folder, first_clock=12 * 3600):
 
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         return list(pool.map(one, range(count)))
+
+
+def forged_score(run):
+    """The run with the score of its summary's first round that has one raised by one."""
+    return re.sub(r"^(# round \d+ .* score )([\d.]+)", lambda m: m[1] + str(float(m[2]) + 1),
+                  run, count=1, flags=re.M)
+
+
+def end_moved_to(run, ms):
+    """The run's end line moved to machine millisecond `ms`."""
+    return re.sub(r"^# end \d+ ", f"# end {ms} ", run, count=1, flags=re.M)
+
+
+def run_header(run):
+    """The header of a run, the lines before its clock line."""
+    return run[:run.index("clock ")]
+
+
+def lying_run(run):
+    """A run of a few bytes that says it ends after five seconds, with a key three years on: a
+    replay that went to its last key would take the board's whole time."""
+    return (run_header(run) + "clock 12:00:00\n100 y\n120 Enter\n3000 Enter\n99999999000 Esc\n"
+            "# end 5000 quit\n")
+
+
+def endless_run(run, hours=5.7):
+    """The run's keys played again and again for `hours` of machine time, without its summary or
+    end line: unfinished, and seconds of processor time to replay to its last key."""
+    keys = [line.split(maxsplit=1) for line in run.splitlines() if line[:1].isdigit()]
+    last = int(keys[-1][0])
+    played = [(int(ms), key) for ms, key in keys if int(ms) < last]  # not the Esc that quits
+    again = [(ms, key) for ms, key in played if ms >= 3000]  # not the sound prompt
+    lines = [f"{ms} {key}" for ms, key in played]
+    period, at = last - 3000, last
+    while at + period < hours * 3600 * 1000:
+        lines += [f"{ms - 3000 + at} {key}" for ms, key in again]
+        at += period
+    return run_header(run) + "clock 12:00:00\n" + "\n".join(lines) + "\n"
 
 
 def summary_rounds(run):

@@ -10,6 +10,8 @@ import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { inflateRawSync } from 'node:zlib';
 
+import { asBoardUser } from './board_user.mjs';
+
 // The browser tests' driver, installed by tools/install-deps beside them. Without it the test
 // skips (exit code 77), which require-tools turns into a failure under CI=true.
 let puppeteer;
@@ -34,7 +36,7 @@ before(async () => {
                    '--score-file', join(folder, 'SPSav.dat')], { stdio: 'ignore' });
   run = readFileSync(join(folder, 'run.keys'), 'utf8');
   board = spawn(boardProgram, ['--listen', '127.0.0.1:0', '--database', join(folder, 'b.sqlite'),
-                               '--game', game, '--game-url', gameUrl],
+                               '--game', game, '--game-url', gameUrl, ...asBoardUser(folder)],
                 { stdio: ['ignore', 'pipe', 'inherit'] });
   const [line] = await createInterface({ input: board.stdout })[Symbol.asyncIterator]().next()
     .then((first) => [first.value]);

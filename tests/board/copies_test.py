@@ -65,6 +65,8 @@ def main(program, game, tour_path, kind):
 
     for statement in FIRST_SCHEMA:
         execute(statement)
+    if not cluster:
+        harness.give_to_board_user(database)  # as the board's own file would be
     board = harness.Board(program, database, game, "--rate", "0").start()
     failures = []
 

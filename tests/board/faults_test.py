@@ -14,7 +14,6 @@
 and in each of the last three the board's peak memory stays under 64 MB.
 Usage: faults_test.py BOARD_PROGRAM GAME_PROGRAM TOUR_KEYS sqlite|postgresql
 """
-import resource
 import sqlite3
 import sys
 import threading
@@ -186,14 +185,12 @@ def check_cannot_write(board, path, game, tour, folder, runs_by_name):
     that fails; from then on each is answered 503 "the board cannot store runs now", at once,
     and /healthz 503; once the database writes again every one of them sent again is stored."""
     failures = []
-    pid = board.process.pid
-    file_size = resource.prlimit(pid, resource.RLIMIT_FSIZE)
+    file_size = board.file_size_limit()
     lock = []
     # (names' prefix, the fault, its start, its end)
     rows = [
         ("Full", "files that cannot grow (a full disk)",
-         lambda: resource.prlimit(pid, resource.RLIMIT_FSIZE, (64 << 10, file_size[1])),
-         lambda: resource.prlimit(pid, resource.RLIMIT_FSIZE, file_size)),
+         lambda: board.file_size_limit(64 << 10), lambda: board.file_size_limit(file_size)),
         ("Locked", "a lock held by another program",
          lambda: lock.append(held_lock(path)), lambda: lock.pop().close()),
     ]

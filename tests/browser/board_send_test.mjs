@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 
+import { asBoardUser } from '../board/board_user.mjs';
 import { launchBrowser, nativeBinary, pngIndices, serveSite, siteDir, startMinigame2,
          waitForPicture, watchConsole } from './support.mjs';
 
@@ -25,7 +26,7 @@ let folder, site, board, boardUrl, browser;
 async function startBoard(gameUrl) {
   const started = spawn(boardProgram, ['--listen', '127.0.0.1:0', '--database',
                                        join(folder, 'board.sqlite'), '--game', nativeBinary,
-                                       '--game-url', gameUrl],
+                                       '--game-url', gameUrl, ...asBoardUser(folder)],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
   process.on('exit', () => started.kill('SIGKILL'));
   const lines = createInterface({ input: started.stdout })[Symbol.asyncIterator]();

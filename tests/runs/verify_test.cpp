@@ -233,6 +233,7 @@ TEST(Verify, ARunThatClaimsMoreThanTheLongestIsRefusedUnplayed) {
         int exitCode;
         std::string says;  // on standard error, or else in standard output's last line
     };
+    const std::string tooLong = "{\"verified\":false,\"too_long\":true}\n";
     const std::vector<Case> cases = {
         {"the tour, as long as it may be", tour, " --longest 136500", 0, R"("verified":true)"},
         {"the tour, a millisecond too long", tour, " --longest 136499", 2,
@@ -257,10 +258,69 @@ TEST(Verify, ARunThatClaimsMoreThanTheLongestIsRefusedUnplayed) {
         EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
         const std::string where = test.exitCode == 2 ? run.errors : run.output;
         EXPECT_NE(where.find(test.says), std::string::npos) << test.what << "\n" << where;
+        // Refused unplayed, a run gets its verdict alone; bad arguments get nothing.
         if (test.exitCode == 2) {
-            EXPECT_EQ(run.output, "") << test.what << ": replayed";
+            EXPECT_EQ(run.output, test.longest == " --longest soon" ? "" : tooLong)
+                << test.what << ": replayed";
         }
     }
+}
+
+// What a caller such as the score board needs before it pays for a replay: a run refused before
+// its replay gets only its verdict, which says why (the kind of refusal, not English words);
+// --only-finished refuses a run without its end line so; --claim-first says first what a run
+// that is replayed claims.
+TEST(Verify, ARunRefusedBeforeItsReplayGetsOnlyAVerdictThatSaysWhy) {
+    const std::string tour = recordedTour();
+    const std::string rules = "# rules " + std::to_string(kRulesVersion) + "\n";
+    const std::string killed = tour.substr(0, tour.find("\n70000 ") + 1);
+    const std::string refusal = R"({"verified":false,")";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string options;
+        int exitCode;
+        std::string output;  // all of it, or for a replay its beginning
+    };
+    const std::vector<Case> cases = {
+        {"another rules version", replaced(rules, "# rules 99\n"), "", 2,
+         refusal + R"(other_rules":true})"
+                   "\n"},
+        {"a newer format", replaced("# skordavane run 2\n", "# skordavane run 7\n"), "", 2,
+         refusal + R"(other_rules":true})"
+                   "\n"},
+        {"a rules version that is no number", replaced(rules, "# rules x\n"), "", 2,
+         refusal + R"(unreadable":true})"
+                   "\n"},
+        {"a key after the end line", tour + "140000 Esc\n", " --only-finished --claim-first", 2,
+         refusal + R"(unreadable":true})"
+                   "\n"},
+        {"past the longest", tour, " --longest 1000 --claim-first", 2,
+         refusal + R"(too_long":true})"
+                   "\n"},
+        {"without its end line, only finished", killed, " --only-finished --claim-first", 3,
+         refusal + R"(unfinished":true})"
+                   "\n"},
+        {"without its end line, replayed", killed, "", 3, R"({"round":1,)"},
+        {"the tour, its claim first", tour, " --only-finished --claim-first", 0,
+         R"({"claimed_ms":136500})"
+         "\n"
+         R"({"round":1,)"},
+        {"the tour, no claim unasked", tour, " --only-finished", 0, R"({"round":1,)"},
+    };
+    for (const auto& test : cases) {
+        const std::string path = temporaryPath("run.keys");
+        writeFile(path, test.text);
+        const ProgramResult run = runProgram("--verify " + quoted(path) + test.options);
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.what << "\n" << run.errors;
+        if (test.output.starts_with(refusal)) {
+            EXPECT_EQ(run.output, test.output) << test.what;
+            EXPECT_NE(run.errors, "") << test.what << ": the reason is on standard error";
+        } else {
+            EXPECT_TRUE(run.output.starts_with(test.output)) << test.what << "\n" << run.output;
+        }
+    }
+    EXPECT_NE(runProgram("--only-finished").exitCode, 0) << "only with --verify";
 }
 
 TEST(Verify, AFileBeyondTheSizeLimitIsRefusedUnread) {

@@ -391,6 +391,14 @@ TEST(CommandLineLimits, StopAtZeroIsARunThatEndsAtOnce) {
     EXPECT_EQ(readFile(shot).substr(1, 3), "PNG");
 }
 
+// Whether the screenshot at `path` has been written, not only probed: the start-up's check that
+// it can be written makes an empty file for a moment, before the stop signals are watched.
+bool screenshotWritten(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
 // Starts a headless run with a long script, and returns once it is past the reset: the
 // screenshot due after it has been written.
 pid_t runPastTheReset(const Place& place) {
@@ -399,9 +407,9 @@ pid_t runPastTheReset(const Place& place) {
     const pid_t program = startProgram({"--headless", "--keys", place.keys, "--score-file",
                                         place.scores, "--screenshot", "4100:" + sign});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(sign) && std::chrono::steady_clock::now() < deadline)
+    while (!screenshotWritten(sign) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(std::filesystem::exists(sign)) << "the run never reached the reset";
+    EXPECT_TRUE(screenshotWritten(sign)) << "the run never reached the reset";
     return program;
 }
 

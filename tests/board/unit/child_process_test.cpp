@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace board {
 namespace {
@@ -81,6 +84,36 @@ TEST(ChildProcess, IsKilledWithWhatItStartedWhenTheWallTimeRunsOut) {
     EXPECT_TRUE(gone) << "the process the child started still ran";
 }
 
+// A child that shuts its outputs and lingers has no more to read, but it is no less running: its
+// wall time still holds, and its group is stopped then.
+TEST(ChildProcess, ThatClosesItsOutputsIsStillKilledAtItsWallTime) {
+    ChildLimits limits;
+    limits.wall = 300ms;
+    auto start = std::chrono::steady_clock::now();
+    ChildResult result = shell("echo going quiet; exec >&- 2>&-; sleep 30", limits);
+    EXPECT_EQ(result.end, ChildResult::End::TimedOut) << static_cast<int>(result.end);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(result.out, "going quiet\n");
+}
+
+TEST(ChildProcess, IsStoppedWhenTheWatchOnItsOutputSaysSo) {
+    std::vector<std::string> seen;
+    auto start = std::chrono::steady_clock::now();
+    ChildResult result = runChild("/bin/sh", {"-c", "echo first; sleep 30; echo second"}, {}, {},
+                                  -1, [&](const std::string& out) {
+                                      seen.push_back(out);
+                                      return false;
+                                  });
+    EXPECT_EQ(result.end, ChildResult::End::StoppedByCaller);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(seen, std::vector<std::string>{"first\n"});
+    ChildResult watched = runChild("/bin/sh", {"-c", "echo a; echo b; exit 4"}, {}, {}, -1,
+                                   [](const std::string&) { return true; });
+    EXPECT_EQ(watched.end, ChildResult::End::Exited);
+    EXPECT_EQ(watched.code, 4);
+    EXPECT_EQ(watched.out, "a\nb\n");
+}
+
 TEST(ChildProcess, IsStoppedByItsProcessorLimit) {
     ChildLimits limits;
     limits.cpu = 1s;
@@ -107,6 +140,23 @@ TEST(ChildProcess, CannotWriteFiles) {
     ChildResult result = shell("echo x > " + path + " && cat " + path);
     unlink(path.c_str());
     EXPECT_EQ(result.out, "");
+}
+
+TEST(ChildProcess, CannotMakeEmptyRenameOrRemoveFiles) {
+    std::string folder = "/tmp/board-child-test-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const char* name : {"/emptied", "/removed", "/renamed"}) {
+        FILE* file = fopen((folder + name).c_str(), "w");
+        ASSERT_TRUE(file);
+        fputs("kept\n", file);
+        fclose(file);
+    }
+    // Each in turn, whether the one before failed or not; then what the folder holds.
+    ChildResult result = shell("cd " + folder + "; true > emptied; touch made; rm -f removed; " +
+                               "mv renamed moved; mkdir folder; ln -s emptied link; ls; " +
+                               "cat emptied removed renamed");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(result.out, "emptied\nremoved\nrenamed\nkept\nkept\nkept\n");
 }
 
 TEST(ChildProcess, IsStoppedWhenItsOutputRunsOver) {

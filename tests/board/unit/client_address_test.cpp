@@ -28,6 +28,22 @@ TEST(ClientAddress, CountsAnIpv4AddressAloneAndAnIpv6AddressByItsSlash64) {
     for (const auto& row : cases) EXPECT_EQ(clientOf(row.address), row.client) << row.address;
 }
 
+// One host, one text: the form a trusted proxy's address is compared in.
+TEST(ClientAddress, AnAddressIsWrittenOneWay) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"192.0.2.1", "192.0.2.1"},
+        {"::ffff:192.0.2.1", "192.0.2.1"},
+        {"2001:DB8:0:0:0:0:0:1", "2001:db8::1"},
+        {"::1", "::1"},
+        {"192.0.2.256", std::nullopt},
+        {"192.0.2.1 ", std::nullopt},
+        {"unknown", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, canonical] : cases)
+        EXPECT_EQ(canonicalAddress(text), canonical) << text;
+}
+
 TEST(ClientAddress, OfASocketIsTheAddressAtItsFarEnd) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -40,8 +56,8 @@ TEST(ClientAddress, OfASocketIsTheAddressAtItsFarEnd) {
     int client = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), length), 0);
     int served = accept(listener, nullptr, nullptr);
-    EXPECT_EQ(clientOfSocket(served), "127.0.0.1");
-    EXPECT_EQ(clientOfSocket(listener), std::nullopt) << "a listening socket has no client";
+    EXPECT_EQ(addressOfSocket(served), "127.0.0.1");
+    EXPECT_EQ(addressOfSocket(listener), std::nullopt) << "a listening socket has no client";
     close(served);
     close(client);
     close(listener);

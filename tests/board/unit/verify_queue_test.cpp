@@ -11,7 +11,7 @@ TEST(VerifyQueue, TurnsAwayRunsOnceItsQueueIsFullAndVerifiesTheRest) {
     std::latch release(1);
     std::atomic<int> started = 0;
     VerifyQueue queue(
-        [&](const std::string& run) {
+        [&](const std::string& run, const ClaimCheck&) {
             ++started;
             release.wait();
             Verdict verdict;
@@ -37,11 +37,34 @@ TEST(VerifyQueue, TurnsAwayRunsOnceItsQueueIsFullAndVerifiesTheRest) {
 }
 
 TEST(VerifyQueue, AVerificationThatThrowsReachesItsCaller) {
-    VerifyQueue queue([](const std::string&) -> Verdict { throw std::runtime_error("broken"); }, 1,
-                      1);
+    VerifyQueue queue([](const std::string&,
+                         const ClaimCheck&) -> Verdict { throw std::runtime_error("broken"); },
+                      1, 1);
     auto future = queue.submit("run");
     ASSERT_TRUE(future);
     EXPECT_THROW(future->get(), std::runtime_error);
+}
+
+// Each run's sender is asked about its own claim, in the worker that replays it.
+TEST(VerifyQueue, EachRunsClaimCheckReachesItsVerification) {
+    VerifyQueue queue(
+        [](const std::string& run, const ClaimCheck& mayReplay) {
+            Verdict verdict;
+            verdict.retryAfterSeconds =
+                mayReplay(static_cast<std::int64_t>(run.size())).value_or(0);
+            return verdict;
+        },
+        2, 4);
+    auto charged = [](int sender) {
+        return [sender](std::int64_t claimedMs) {
+            return std::optional<int>(sender * 100 + static_cast<int>(claimedMs));
+        };
+    };
+    auto first = queue.submit("abc", charged(1));
+    auto second = queue.submit("abcde", charged(2));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->get().retryAfterSeconds, 103);
+    EXPECT_EQ(second->get().retryAfterSeconds, 205);
 }
 
 }  // namespace
