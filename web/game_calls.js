@@ -101,7 +101,8 @@ const GameCalls = {
     navigator.storage?.persist?.().catch(() => {});
     KeptRuns.show();
     if (testMode) { this.state = 'test'; return; }
-    this.restoreScores().then(() => RunLinks.watchLinked()).then((watching) => { if (!watching) this.start(); });
+    this.restoreScores().then(() => RunLinks.watchLinked())
+      .then((watching) => { if (!watching) this.start(); });
   },
 };
 

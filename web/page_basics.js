@@ -20,16 +20,17 @@ function download(blob, name) {
 }
 
 // A database of the browser's IndexedDB, opened when first used; `stores` names its object
-// stores with their options, each made where missing. A newer page that needs another version of
-// it is let open it: this one opens it again when next used.
+// stores with their options, each made where missing. A newer page that opens a later version of
+// it is not held up: this page closes it, and opens it again when it next uses it.
 function indexedDatabase(name, version, stores) {
   let opened = null;
   const open = () => {
     opened ??= new Promise((resolve, reject) => {
       const request = indexedDB.open(name, version);
       request.onupgradeneeded = () => {
+        const db = request.result;
         for (const [store, options] of Object.entries(stores)) {
-          if (!request.result.objectStoreNames.contains(store)) request.result.createObjectStore(store, options);
+          if (!db.objectStoreNames.contains(store)) db.createObjectStore(store, options);
         }
       };
       request.onsuccess = () => {

@@ -41,7 +41,8 @@ const KeptRuns = {
   roundsEnded(lines) {
     if (!this.current || this.unavailable) return;
     const rounds = { id: this.current.id, lines };
-    this.writes = this.writes.then(() => this.withStore('readwrite', (store) => store.put(rounds), 'rounds'))
+    this.writes = this.writes
+      .then(() => this.withStore('readwrite', (store) => store.put(rounds), 'rounds'))
       .catch(() => {});
   },
 

@@ -58,8 +58,8 @@ const ScoreStorage = {
   storeScores(text) {
     const count = this.storeCount() + 1;
     this.storeLocally(text, count);
-    return scoreCopy.transaction('scores', 'readwrite',
-                                 (t) => t.objectStore('scores').put({ text, count }, scoreCopyKey), 'strict')
+    const put = (transaction) => transaction.objectStore('scores').put({ text, count }, scoreCopyKey);
+    return scoreCopy.transaction('scores', 'readwrite', put, 'strict')
       .catch(() => {})
       .then(() => { ++this.stored; });
   },
@@ -73,7 +73,8 @@ const ScoreStorage = {
   async restoreScores() {
     let copy;
     try {
-      copy = await scoreCopy.transaction('scores', 'readonly', (t) => t.objectStore('scores').get(scoreCopyKey));
+      copy = await scoreCopy.transaction('scores', 'readonly',
+                                         (transaction) => transaction.objectStore('scores').get(scoreCopyKey));
     } catch (e) {
       return;
     }

@@ -150,6 +150,30 @@ test('the page keeps every run that set a best and the newest 50 others', async 
   await context.close();
 });
 
+test('the runs an earlier page kept, before its database held rounds, are listed still', async () => {
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  // A document of the site's that runs none of the page's scripts.
+  await page.goto(`${used.site.url}manifest.webmanifest`);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('skordavane-runs', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('runs', { keyPath: 'id' });
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('runs', 'readwrite');
+      transaction.objectStore('runs').put({ id: 1, text: '# skordavane run 2\n# played 2026-01-01T00:00:00+00:00\n' +
+        '# round 1 minigame 3 level 1 score 7 best yes start 10 end 20\n# end 30 quit\n' });
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onabort = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+  await page.goto(`${used.site.url}index.html?test`);
+  await page.waitForFunction(() => document.querySelectorAll('#run-list .run').length === 1, { timeout: 5000 });
+  assert.match(await page.$eval('#run-list .run', (line) => line.textContent), /1 round: game 3 level 1 7 ★ best/);
+  await context.close();
+});
+
 test('a run cut by closing the tab keeps its rounds: listed, downloaded, and verified natively as cut short',
      async () => {
   const downloads = mkdtempSync(join(tmpdir(), 'skordavane-cut-'));

@@ -170,9 +170,10 @@ const watches = [
     // The oldest run, listed last.
     await page.click('#run-list .run:last-child .run-watch');
   } },
-  { how: 'a run link put into the open tab', watch: (page, file) =>
-    page.goto(`${used.site.url}index.html?clock=${clock}#run=${deflateRawSync(readFileSync(file)).toString('base64url')}`) },
-  { how: '"Watch a run" with a file', watch: async (page, file) => (await page.$('#watch-file')).uploadFile(file) },
+  { how: 'a run link put into the open tab', watch: (page, file) => page.goto(
+    `${used.site.url}index.html?clock=${clock}#run=${deflateRawSync(readFileSync(file)).toString('base64url')}`) },
+  { how: '"Watch a run" with a file',
+    watch: async (page, file) => (await page.$('#watch-file')).uploadFile(file) },
 ];
 
 for (const { how, watch } of watches) {
