@@ -1,5 +1,5 @@
 // The site installed by its service worker: after one visit the game plays offline, and a new
-// build served is offered as an update and taken.
+// build served is offered as an update, with exactly its own files, and taken.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { decodePng, launchBrowser, nativeBinary, nativeRun, pngIndices, serveSite, siteDir,
+import { decodePng, launchBrowser, nativeBinary, nativeRun, pngIndices, serveSite, sha256, siteDir,
          sourceDir, waitForPicture, watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
@@ -153,12 +153,13 @@ test('an update keeps exactly the new build\'s files, past the HTTP cache, and o
   // update, its new worker and game beside the old style.
   const oldStyle = readFileSync(join(copy, 'page.css'));
   const style = Buffer.concat([oldStyle, Buffer.from('\n/* the next build */\n')]);
-  writeFileSync(join(copy, 'skordavane.wasm'),
-                Buffer.concat([readFileSync(join(copy, 'skordavane.wasm')), customSection('next', 'build')]));
+  const game = Buffer.concat([readFileSync(join(copy, 'skordavane.wasm')), customSection('next', 'build')]);
+  writeFileSync(join(copy, 'skordavane.wasm'), game);
   writeFileSync(join(copy, 'page.css'), style);
   writeWorker(copy);
   writeFileSync(join(copy, 'page.css'), oldStyle);
   const { version, files } = workerOf(copy);
+  assert.deepEqual([files['page.css'], files['skordavane.wasm']], [sha256(style), sha256(game)]);
   assert.equal(await installOutcome(page), 'redundant', 'an install with the old style fails');
   assert.deepEqual(await page.evaluate(() => caches.keys()), [`skordavane-${first}`], 'nothing of it kept');
   assert.equal(await page.$eval('#take-update', (button) => button.hidden), true, 'no update offered');
