@@ -93,14 +93,16 @@ const GameCalls = {
              audioSha256: wav ? await hex(wav) : null };
   },
 
-  // The game has loaded: a game starts, or the run the page's link names is watched.
+  // The game has loaded: a game starts on the scores stored last, or the run the page's link
+  // names is watched.
   ready() {
     this.notice(null);
     // The best scores are worth keeping when the browser clears storage to make room.
     navigator.storage?.persist?.().catch(() => {});
     KeptRuns.show();
     if (testMode) { this.state = 'test'; return; }
-    RunLinks.watchLinked().then((watching) => { if (!watching) this.start(); });
+    this.restoreScores().then(() => RunLinks.watchLinked())
+      .then((watching) => { if (!watching) this.start(); });
   },
 };
 

@@ -30,9 +30,11 @@ const GameWaits = {
     this.notice(paused ? 'Paused: press a key to go on' : null);
   },
 
-  // Ends a running game as if the computer were switched off (nothing saved), then runs `next`.
+  // Ends a running game as if the computer were switched off, then runs `next`. The game saves
+  // nothing then: its latest best scores are stored first, as a closed window saves them.
   whenStopped(next) {
     if (this.state !== 'running') { next(); return; }
+    this.storeLatestScores();
     this.afterEnd = next;
     this.switchOff = true;
     this.inputCame?.();

@@ -12,7 +12,8 @@ const Offline = {
     this.updateReady = true;
     const button = document.getElementById('take-update');
     button.hidden = false;
-    button.onclick = () => worker.postMessage('take-update');
+    // The new version loads at once: the game's latest best scores are stored before.
+    button.onclick = () => Skordavane.storeLatestScores().then(() => worker.postMessage('take-update'));
     Skordavane.say('An update of the game is ready: press "Update ready" to load it.');
   },
 

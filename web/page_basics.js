@@ -19,6 +19,45 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 }
 
+// A database of the browser's IndexedDB, opened when first used; `stores` names its object
+// stores with their options, each made where missing. A newer page that opens a later version of
+// it is not held up: this page closes it, and opens it again when it next uses it.
+function indexedDatabase(name, version, stores) {
+  let opened = null;
+  const open = () => {
+    opened ??= new Promise((resolve, reject) => {
+      const request = indexedDB.open(name, version);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        for (const [store, options] of Object.entries(stores)) {
+          if (!db.objectStoreNames.contains(store)) db.createObjectStore(store, options);
+        }
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        db.onversionchange = () => { db.close(); opened = null; };
+        resolve(db);
+      };
+      request.onerror = () => reject(request.error);
+    });
+    return opened;
+  };
+  return {
+    // One transaction on the stores named: resolves with the result of the request `use` returns
+    // once the transaction is complete, when what it wrote outlives a browser killed at once
+    // (with `durability` 'strict', a computer's power cut too).
+    async transaction(names, mode, use, durability = 'default') {
+      const db = await open();
+      return new Promise((resolve, reject) => {
+        const transaction = db.transaction(names, mode, { durability });
+        const request = use(transaction);
+        transaction.oncomplete = () => resolve(request?.result);
+        transaction.onabort = () => reject(transaction.error ?? new Error(`${name}: not written`));
+      });
+    },
+  };
+}
+
 const PageBasics = {
   state: 'loading',  // loading, running, ended; failed, or test in the test mode
 

@@ -8,10 +8,13 @@ const RunHooks = {
   recording: '',
   recorded(lines) { this.recording += lines; },
 
-  // The game's run, as it is written, each round's end, and its end (runs.js keeps it, and
-  // send_to_board.js offers it to a score board).
+  // The game's run, as it is written, each round's end with the summaries of the rounds so far,
+  // and its end (runs.js keeps it, and send_to_board.js offers it to a score board).
   runWritten(text) { KeptRuns.written(text); },
-  roundPlayed(newBest) { ScoreBoard.roundPlayed(newBest); },
+  roundPlayed(newBest, summaries) {
+    KeptRuns.roundsEnded(summaries);
+    ScoreBoard.roundPlayed(newBest);
+  },
   runClosed() {
     ScoreBoard.runClosed(KeptRuns.current?.text);
     KeptRuns.closed();

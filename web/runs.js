@@ -5,33 +5,19 @@
 // As the window keeps them: every run that set a best score, and this many others, the newest.
 const otherRunsKept = 50;
 
+// Each run's text in `runs`; in `rounds` the summaries of its rounds so far ({ id, lines }), kept
+// as each round ends until the run's own end writes them into its text.
+const runsDatabase = indexedDatabase('skordavane-runs', 2, { runs: { keyPath: 'id' },
+                                                             rounds: { keyPath: 'id' } });
+
 const KeptRuns = {
-  db: null,
   current: null,  // the run of the game being played: { id, text }
   writes: Promise.resolve(),
   unavailable: false,  // the browser's IndexedDB would not open: no run is kept
 
-  open() {
-    if (!this.db) {
-      this.db = new Promise((resolve, reject) => {
-        const request = indexedDB.open('skordavane-runs', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('runs', { keyPath: 'id' });
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    }
-    return this.db;
-  },
-
-  // One transaction on the store; resolves with the request's result.
-  async withStore(mode, use) {
-    const db = await this.open();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction('runs', mode);
-      const request = use(transaction.objectStore('runs'));
-      transaction.oncomplete = () => resolve(request?.result);
-      transaction.onerror = () => reject(transaction.error);
-    });
+  // One transaction on a store ('runs' or 'rounds'); resolves with the request's result.
+  withStore(mode, use, store = 'runs') {
+    return runsDatabase.transaction(store, mode, (transaction) => use(transaction.objectStore(store)));
   },
 
   // A new game: its run gets a key of its own, later than every kept one.
@@ -50,24 +36,52 @@ const KeptRuns = {
       .catch(() => Skordavane.say('This game could not be kept as a run in this browser.'));
   },
 
-  // The current run is complete: the runs no longer kept are removed and the panel shown again.
+  // A round of the current run has ended: the summaries of its rounds so far are kept at once, so
+  // that a run cut by a close or a crash still says what its rounds did.
+  roundsEnded(lines) {
+    if (!this.current || this.unavailable) return;
+    const rounds = { id: this.current.id, lines };
+    this.writes = this.writes
+      .then(() => this.withStore('readwrite', (store) => store.put(rounds), 'rounds'))
+      .catch(() => {});
+  },
+
+  // The current run is complete, its summaries in its text: the runs no longer kept are removed
+  // and the panel shown again.
   closed() {
+    const id = this.current?.id;
     this.current = null;
-    this.writes = this.writes.then(() => this.prune()).then(() => this.show())
+    this.writes = this.writes
+      .then(() => id !== undefined && this.withStore('readwrite', (store) => store.delete(id), 'rounds'))
+      .then(() => this.prune()).then(() => this.show())
       .catch(() => {});
     return this.writes;
   },
 
+  // The kept runs, the newest first, each with its rounds' summaries after its keys.
   async all() {
-    const runs = await this.withStore('readonly', (store) => store.getAll());
-    return runs.sort((a, b) => b.id - a.id);
+    const kept = {};
+    await runsDatabase.transaction(['runs', 'rounds'], 'readonly', (transaction) => {
+      for (const store of ['runs', 'rounds']) {
+        const request = transaction.objectStore(store).getAll();
+        request.onsuccess = () => { kept[store] = request.result; };
+      }
+    });
+    const summaries = new Map(kept.rounds.map((rounds) => [rounds.id, rounds.lines]));
+    // A run that ended has its summaries in its text already.
+    return kept.runs.map((run) => summaries.has(run.id) && !/^# (?:round|end) /m.test(run.text)
+      ? { ...run, text: run.text + summaries.get(run.id) } : run).sort((a, b) => b.id - a.id);
   },
 
   async prune() {
     const others = (await this.all()).filter((run) => !summaryOf(run.text).setABest);
     const removed = others.slice(otherRunsKept);
     if (removed.length === 0) return;
-    await this.withStore('readwrite', (store) => { for (const run of removed) store.delete(run.id); });
+    await runsDatabase.transaction(['runs', 'rounds'], 'readwrite', (transaction) => {
+      for (const run of removed) {
+        for (const store of ['runs', 'rounds']) transaction.objectStore(store).delete(run.id);
+      }
+    });
   },
 
   // The Runs panel: a line per kept run, the newest first.

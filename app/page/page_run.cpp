@@ -16,7 +16,8 @@ EM_JS(void, webLatestScores, (const char* text),
 EM_JS(void, webRecorded, (const char* lines), { Skordavane.recorded(UTF8ToString(lines)); });
 EM_JS(void, webRunWritten, (const char* text), { Skordavane.runWritten(UTF8ToString(text)); });
 EM_JS(void, webRunClosed, (), { Skordavane.runClosed(); });
-EM_JS(void, webRoundPlayed, (int newBest), { Skordavane.roundPlayed(!!newBest); });
+EM_JS(void, webRoundPlayed, (int newBest, const char* summaries),
+      { Skordavane.roundPlayed(!!newBest, UTF8ToString(summaries)); });
 // How many machine times the page wants the screen at; they go to `times`, up to `room`.
 EM_JS(int, webScreensWanted, (double* times, int room), {
     const wanted = Skordavane.screensWanted();
@@ -55,7 +56,7 @@ void PageRun::gameBegan(bool soundOn, const PerMinigame<float>& bestScores) {
 
 void PageRun::roundPlayed(const RoundRecord& round, const RoundPlay& play) {
     recorder_.roundPlayed(round, play);
-    webRoundPlayed(round.newBest ? 1 : 0);
+    webRoundPlayed(round.newBest ? 1 : 0, recorder_.closingText(std::nullopt).c_str());
 }
 
 void PageRun::timePassed(const HostView& view) {

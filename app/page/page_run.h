@@ -23,7 +23,9 @@ namespace sk {
 //   the game, which is halted then;
 // - the run's key recording, as a key script;
 // - the run itself, in the run format, as it is written (the page keeps it in its storage), and
-//   each round as it ends, with whether it set a best (the page then offers to send the run);
+//   each round as it ends, with whether it set a best (the page then offers to send the run) and
+//   the summaries of the rounds so far (which the page keeps beside the run, so that a run the
+//   page's close cuts short still says what its rounds did);
 // - the screen at the machine times the page asks for at the start (its browser tests compare
 //   them with the native program's screenshots of the recorded keys).
 class PageRun final : public RunObserver, public ForwardingServices {

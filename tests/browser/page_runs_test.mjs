@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 
-import { canvasPicture, launchBrowser, likeness, nativeBinary, nativeRun, pngIndices,
+import { canvasPicture, launchBrowser, likeness, nativeBinary, nativeRecord, nativeRun, pngIndices,
          startMinigame2, useSiteAndBrowser, waitForPicture, watchConsole } from './support.mjs';
 
 const used = useSiteAndBrowser();
@@ -130,37 +130,103 @@ test('the page keeps every run that set a best and the newest 50 others', async 
   await page.goto(`${used.site.url}index.html?test`);
   await page.waitForFunction(() => window.Skordavane && Skordavane.state === 'test');
   const kept = await page.evaluate(async () => {
-    const run = (id, best) => ({ id, text: `# skordavane run 1\n# played 2026-01-01T00:00:${id % 60}+00:00\n` +
-      `# round 1 minigame 3 level 1 score 7 best ${best ? 'yes' : 'no'} start 10 end 20\n` +
-      '# end 30 quit\n' });
+    const header = (id) => `# skordavane run 1\n# played 2026-01-01T00:00:${id % 60}+00:00\n`;
+    const summary = (best) => `# round 1 minigame 3 level 1 score 7 best ${best ? 'yes' : 'no'} start 10 end 20\n`;
+    const run = (id, best) => ({ id, text: header(id) + summary(best) + '# end 30 quit\n' });
     await KeptRuns.withStore('readwrite', (store) => {
-      for (let id = 1; id <= 53; ++id) store.put(run(id, id === 2 || id === 9));
+      for (let id = 2; id <= 54; ++id) store.put(run(id, id === 2 || id === 9));
+      // Cut by a close: its best is said only by the summary kept as its round ended.
+      store.put({ id: 1, text: header(1) });
     });
+    await KeptRuns.withStore('readwrite', (store) => store.put({ id: 1, lines: summary(true) }), 'rounds');
     await KeptRuns.closed();
     return { ids: (await KeptRuns.all()).map((r) => r.id),
              listed: document.querySelectorAll('#run-list .run').length };
   });
+  // Of the 51 others the oldest goes; the three bests stay, however old.
   const expected = [];
-  // Of the 51 others the oldest goes; both bests stay, however old.
-  for (let id = 53; id >= 2; --id) expected.push(id);
-  assert.deepEqual(kept, { ids: expected, listed: 52 });
+  for (let id = 54; id >= 4; --id) expected.push(id);
+  assert.deepEqual(kept, { ids: [...expected, 2, 1], listed: 53 });
+  await context.close();
+});
+
+test('the runs an earlier page kept, before its database held rounds, are listed still', async () => {
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  // A document of the site's that runs none of the page's scripts.
+  await page.goto(`${used.site.url}manifest.webmanifest`);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('skordavane-runs', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('runs', { keyPath: 'id' });
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('runs', 'readwrite');
+      transaction.objectStore('runs').put({ id: 1, text: '# skordavane run 2\n# played 2026-01-01T00:00:00+00:00\n' +
+        '# round 1 minigame 3 level 1 score 7 best yes start 10 end 20\n# end 30 quit\n' });
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onabort = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+  await page.goto(`${used.site.url}index.html?test`);
+  await page.waitForFunction(() => document.querySelectorAll('#run-list .run').length === 1, { timeout: 5000 });
+  assert.match(await page.$eval('#run-list .run', (line) => line.textContent), /1 round: game 3 level 1 7 ★ best/);
+  await context.close();
+});
+
+test('a run cut by closing the tab keeps its rounds: listed, downloaded, and verified natively as cut short',
+     async () => {
+  const downloads = mkdtempSync(join(tmpdir(), 'skordavane-cut-'));
+  const context = await used.browser.createBrowserContext();
+  const page = await context.newPage();
+  watchConsole(page);
+  const url = `${used.site.url}index.html?clock=12:00:00`;
+  await startMinigame2(page, url);
+  // Minigame 2 ends by itself with a best; Enter ends the round, whose summary is kept then.
+  await page.waitForFunction(() => Skordavane.latestScores, { timeout: 40000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(async () => /\n# round 1 /.test((await KeptRuns.all())[0]?.text),
+                             { timeout: 10000 })
+    .catch(() => assert.fail('the round\'s summary is not kept as the round ends'));
+  await page.close();
+
+  const next = await context.newPage();
+  const log = watchConsole(next);
+  const session = await used.browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+                                                      browserContextId: context.id });
+  await next.goto(url);
+  // The cut run is the older of the two once the next game is kept too.
+  const cut = '#run-list .run:last-child';
+  await next.waitForFunction((cut) => /^.* 1 round: game 2 level 1 \S+ ★ best /.test(
+    document.querySelector(cut)?.textContent ?? ''), { timeout: 10000 }, cut);
+  await next.click(`${cut} .run-download`);
+  let name;
+  for (let i = 0; i < 100 && !name; ++i) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    name = readdirSync(downloads).find((file) => file.endsWith('.keys'));
+  }
+  assert.ok(name, `the run is downloaded: ${log.join('\n')}`);
+  const text = readFileSync(join(downloads, name), 'utf8');
+  assert.match(text, /\n\d+ Enter\n# round 1 minigame 2 level 1 score \S+ best yes start \d+ end \d+\n$/,
+               'the keys, then the round\'s summary, and no end');
+  const verify = spawnSync(nativeBinary, ['--verify', join(downloads, name)], { encoding: 'utf8' });
+  assert.equal(verify.status, 3, `cut short: ${verify.stdout}${verify.stderr}`);
+  const lines = verify.stdout.trim().split('\n');
+  assert.match(lines[0], /^\{"round":1,"minigame":2,"level":1,"score":[^,]+,"best":true,/);
+  assert.equal(lines.at(-1), '{"verified":false,"unfinished":true}');
   await context.close();
 });
 
 // A native run: the keys played headless and recorded, and the screens native --watch shows
 // (at times where a screen stays a second or more, for the canvas to be caught on it).
 function nativeRecordedRun(keys, shots) {
-  const dir = mkdtempSync(join(tmpdir(), 'skordavane-watch-'));
-  writeFileSync(join(dir, 'played.keys'), keys.join('\n') + '\n');
-  const record = spawnSync(nativeBinary, ['--headless', '--keys', join(dir, 'played.keys'),
-                                          '--score-file', join(dir, 'SPSav.dat'),
-                                          '--record', join(dir, 'run.keys')], { encoding: 'utf8' });
-  assert.equal(record.status, 0, record.stderr);
-  const args = ['--watch', join(dir, 'run.keys'), '--headless'];
-  for (const ms of shots) args.push('--screenshot', `${ms}:${join(dir, `${ms}.png`)}`);
+  const file = nativeRecord(keys);
+  const args = ['--watch', file, '--headless'];
+  for (const ms of shots) args.push('--screenshot', `${ms}:${file}-${ms}.png`);
   const watch = spawnSync(nativeBinary, args, { encoding: 'utf8' });
   assert.equal(watch.status, 0, watch.stderr);
-  return { file: join(dir, 'run.keys'), pictures: shots.map((ms) => pngIndices(join(dir, `${ms}.png`))) };
+  return { file, pictures: shots.map((ms) => pngIndices(`${file}-${ms}.png`)) };
 }
 
 test('a native run loaded into the page plays to the native screens, keeping nothing', async () => {

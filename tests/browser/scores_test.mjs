@@ -1,12 +1,14 @@
 // The best scores in the browser: a score file is read by the game's own reader before the page
-// takes it, and a stored copy that cannot be read never locks the game.
+// takes it, a stored copy that cannot be read never locks the game, and a new best outlives
+// whatever ends the game without a quit.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { deflateRawSync } from 'node:zlib';
 
-import { nativeRun, useSiteAndBrowser, watchConsole } from './support.mjs';
+import { launchBrowser, nativeRecord, nativeRun, useSiteAndBrowser, watchConsole } from './support.mjs';
 
 const clock = '12:00:00';
 const scoreKey = 'skordavane.SPSav.dat';
@@ -154,4 +156,67 @@ test('a new best is stored when the page is hidden', async () => {
   }, scoreKey);
   assert.equal(stored, best);
   await context.close();
+});
+
+const storedScores = (page) => page.evaluate((key) => localStorage.getItem(key), scoreKey);
+
+// The ways to watch a run while a game is played: each switches the game off.
+const watches = [
+  { how: 'Watch in the Runs panel', watch: async (page, file) => {
+    await page.evaluate(async (text) => {
+      await KeptRuns.withStore('readwrite', (store) => store.put({ id: 1, text }));
+      await KeptRuns.show();
+    }, readFileSync(file, 'utf8'));
+    // The oldest run, listed last.
+    await page.click('#run-list .run:last-child .run-watch');
+  } },
+  { how: 'a run link put into the open tab', watch: (page, file) => page.goto(
+    `${used.site.url}index.html?clock=${clock}#run=${deflateRawSync(readFileSync(file)).toString('base64url')}`) },
+  { how: '"Watch a run" with a file',
+    watch: async (page, file) => (await page.$('#watch-file')).uploadFile(file) },
+];
+
+for (const { how, watch } of watches) {
+  test(`a new best outlives ${how}, and a reload after it`, async () => {
+    const run = nativeRecord([`clock ${clock}`, '100 n', '+20 Enter', '2000 Enter', '3000 Esc']);
+    const context = await used.browser.createBrowserContext();
+    const page = await openGame(context);
+    const best = await newBest(page);
+    // Back on the menu.
+    await page.keyboard.press('Enter');
+    assert.equal(await storedScores(page), null, 'not stored while the game runs in sight');
+    await watch(page, run);
+    await page.waitForFunction(() => Skordavane.watching, { timeout: 10000 });
+    assert.equal(await storedScores(page), best, 'stored before the game was switched off');
+    await page.reload();
+    await page.waitForFunction(() => Skordavane.state !== 'loading', { timeout: 10000 });
+    assert.equal(await storedScores(page), best, 'after a reload');
+    await context.close();
+  });
+}
+
+test('a new best stored as the page is hidden outlives the browser killed right after', async () => {
+  const profile = join(mkdtempSync(join(tmpdir(), 'skordavane-killed-')), 'profile');
+  const browser = await launchBrowser({ userDataDir: profile });
+  const killed = new Promise((resolve) => browser.process().once('exit', resolve));
+  let best;
+  try {
+    const page = await openGame(browser);
+    best = await newBest(page);
+    const storedBefore = await page.evaluate(() => Skordavane.stored);
+    // Another tab to the front hides the game's; a hidden page is polled by time, not by frames.
+    await (await browser.newPage()).bringToFront();
+    await page.waitForFunction((before) => Skordavane.stored > before, { polling: 50, timeout: 10000 },
+                               storedBefore);
+  } finally {
+    browser.process().kill('SIGKILL');
+    await killed;
+  }
+  const next = await launchBrowser({ userDataDir: profile });
+  try {
+    const page = await openGame(next);
+    assert.equal(await storedScores(page), best);
+  } finally {
+    await next.close();
+  }
 });

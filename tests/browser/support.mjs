@@ -2,7 +2,7 @@
 // native program's screenshots read back as colour indices, and key scripts.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -23,15 +23,19 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
                 '.wasm': 'application/wasm', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves the site's files (or those of `root`), and nothing outside them, on a free local port.
-export async function serveSite(root = siteDir) {
+// Serves the site's files (or those of `root`), and nothing outside them, on a free local port;
+// with `lastModified`, each with its file's time as most static hosts send it, by which the
+// browser's HTTP cache holds a file that is a day old fresh for hours.
+export async function serveSite(root = siteDir, { lastModified = false } = {}) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
     try {
       const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+      if (lastModified) headers['Last-Modified'] = statSync(file).mtime.toUTCString();
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -157,6 +161,17 @@ export function nativeRun(keys, shots, { scores = null, audio = false, stopAt = 
   try { scoreText = readFileSync(scoreFile, 'utf8'); } catch {}
   return { exitCode: run.status, frames, pictures, stderr: run.stderr, wallMs, scores: scoreText,
            audioSha256: audio ? sha256(readFileSync(join(dir, 'run.wav'))) : null };
+}
+
+// A run the native program records of the key script `keys` (lines), played headless: its file.
+export function nativeRecord(keys) {
+  const dir = mkdtempSync(join(tmpdir(), 'skordavane-recorded-'));
+  writeFileSync(join(dir, 'played.keys'), keys.join('\n') + '\n');
+  const record = spawnSync(nativeBinary, ['--headless', '--keys', join(dir, 'played.keys'),
+                                          '--score-file', join(dir, 'SPSav.dat'),
+                                          '--record', join(dir, 'run.keys')], { encoding: 'utf8' });
+  if (record.status !== 0) throw new Error(`the native program did not record the run: ${record.stderr}`);
+  return join(dir, 'run.keys');
 }
 
 // A game in the page at `url` (with ?clock=12:00:00) by real key presses, up to minigame 2 at
