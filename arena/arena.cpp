@@ -30,6 +30,7 @@ void setUpRound(Round& round) {
     for (std::size_t n = 0; n < arena.roundScores.size(); ++n)
         arena.roundScores[n] = round.rules[n].startingScore;
     arena.verdict.reset();
+    arena.controls.clear();
     machine.drawSpriteAt(26, 155, kBouncePadSprite);
     machine.drawSpriteAt(30, 18, kRefillBoxSprite);
     machine.line(kField.left, kField.top, kField.right, kField.bottom, kArenaWhite, LineKind::Box);

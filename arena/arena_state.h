@@ -33,6 +33,9 @@ struct ArenaState {
     PerMinigame<float> roundScores{};
     // Not one of the game's values: kept for the run's summary, empty until the round end.
     std::optional<RoundVerdict> verdict;
+    // Not one of the game's values either: the controls that changed the play (Control's
+    // letters, in order), for the run's fingerprint.
+    std::string controls;
 };
 
 // The figure's bounce directions as the arena spells them: moving up, moving down.

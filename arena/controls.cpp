@@ -7,6 +7,7 @@
 #include "arena/arena_sprites.h"
 #include "arena/shot_slots.h"
 #include "platform/pc_keys.h"
+#include "state/round_controls.h"
 
 namespace sk {
 
@@ -65,6 +66,11 @@ void toggleSound(SharedState& shared) {
     shared.soundOff = shared.soundOff == 0 ? 1 : 0;
 }
 
+// A control that changed the play, kept in the order it came.
+void used(ArenaState& arena, Control control) {
+    arena.controls += static_cast<char>(control);
+}
+
 enum class Thrust { Upward, Downward };
 
 void thrust(Round& round, Thrust direction) {
@@ -80,11 +86,15 @@ void thrust(Round& round, Thrust direction) {
     if (arena.bounceDir == kBounceDown || arena.bounceDir == kBounceUp)
         arena.bounceSpeed += faster ? 1 : -1;
     arena.bounceSpeed = std::clamp(arena.bounceSpeed, 1.0f, 3.0f);
+    used(arena, upward ? Control::ThrustUp : Control::ThrustDown);
 }
 
-// The drift is set, not added: a second nudge restarts it.
-float nudgeDrift(const ArenaState& arena) {
-    return arena.bounceSpeed / 11 + 0.4f;
+// The drift is set, not added: a second nudge restarts it, and one before the next update sets
+// the same drift again.
+void nudge(ArenaState& arena, float& drift, Control control) {
+    const float set = arena.bounceSpeed / 11 + 0.4f;
+    if (drift != set) used(arena, control);
+    drift = set;
 }
 
 void fire(Round& round) {
@@ -100,6 +110,7 @@ void fire(Round& round) {
     freeSlot->state = kShotInFlight;
     freeSlot->y = arena.playerY;
     freeSlot->x = arena.playerX + 7;
+    used(arena, Control::Shot);
 }
 
 }  // namespace
@@ -153,11 +164,11 @@ void actOnRequests(Round& round) {
     if (shared.upDownRequest == -1) thrust(round, Thrust::Downward);
     if (arena.leftRightRequest == 1) {
         arena.leftRightRequest = 0;
-        arena.driftLeft = nudgeDrift(arena);
+        nudge(arena, arena.driftLeft, Control::NudgeLeft);
     }
     if (arena.leftRightRequest == -1) {
         arena.leftRightRequest = 0;
-        arena.driftRight = nudgeDrift(arena);
+        nudge(arena, arena.driftRight, Control::NudgeRight);
     }
     if (arena.fireRequest > 0) fire(round);
 }

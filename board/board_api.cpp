@@ -237,31 +237,39 @@ void BoardApi::submit(const httplib::Request& request, httplib::Response& respon
 
     Submission submission{runIdOf(body.body->run),   *name.name,     nowUs(), verdict.machineMs,
                           std::move(body.body->run), verdict.entries};
-    Stored stored = Stored::New;
-    std::vector<Placing> placings;
+    StoredRun stored;
+    std::vector<std::optional<Placing>> placings;
     try {
         stored = store_.store(submission);
-        if (stored != Stored::TakenByAnotherName) placings = store_.placesOf(submission);
+        if (stored.how != Stored::TakenByAnotherName)
+            placings = store_.placesOf(submission, stored);
     } catch (const DatabaseUnavailable& e) {
         std::cerr << "skordavane-board: " << e.what() << '\n';
         return refuseStoring(response);
     }
-    if (stored == Stored::TakenByAnotherName) {
-        return answerError(response, 409, "this run is on the board already, under another name");
+    if (stored.how == Stored::TakenByAnotherName) {
+        return answerError(response, 409, "this game is already on the board, under another name");
     }
+    // The name's entries with their places; the rounds whose games are another name's apart.
     nlohmann::json entries = nlohmann::json::array();
+    nlohmann::json taken = nlohmann::json::array();
     for (std::size_t i = 0; i < submission.entries.size(); ++i) {
         const Entry& entry = submission.entries[i];
+        if (!placings[i]) {
+            taken.push_back(entry.round);
+            continue;
+        }
         entries.push_back({{"round", entry.round},
                            {"minigame", entry.minigame},
                            {"level", entry.level},
                            {"score", scoreJson(entry.score)},
                            {"best", entry.best},
-                           {"rank", placings[i].rank},
-                           {"shown", placings[i].shown}});
+                           {"rank", placings[i]->rank},
+                           {"shown", placings[i]->shown}});
     }
-    answerJson(response, stored == Stored::New ? 201 : 200,
-               {{"run", submission.runId}, {"name", submission.name}, {"entries", entries}});
+    answerJson(
+        response, stored.how == Stored::New ? 201 : 200,
+        {{"run", stored.runId}, {"name", submission.name}, {"entries", entries}, {"taken", taken}});
 }
 
 void BoardApi::showBoard(const httplib::Request& request, httplib::Response& response) {

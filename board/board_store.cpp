@@ -22,6 +22,11 @@ const std::vector<std::vector<std::string>> kMigrations = {
         "CREATE INDEX entries_by_board ON entries (minigame, level, name, score DESC, "
         "received_us)",
     },
+    {
+        // Entries stored before have none: nothing was kept to tell their games by.
+        "ALTER TABLE entries ADD COLUMN fingerprint TEXT",
+        "CREATE UNIQUE INDEX entries_by_fingerprint ON entries (fingerprint)",
+    },
 };
 
 // Every name's best entry on one board ($1 the minigame, $2 the level), and the order boards are
@@ -64,6 +69,71 @@ Number numberFrom(const std::string& text) {
         throw std::runtime_error("database: not a number: " + text);
     }
     return value;
+}
+
+// Another transaction stored one of a run's games after this one looked for it: the run is looked
+// at again.
+struct StoredMeanwhile : std::runtime_error {
+    StoredMeanwhile() : std::runtime_error("a game of the run was stored meanwhile") {}
+};
+
+// Where each entry's game is on the board, if it is: under the run's name (its place), or
+// another name's (nothing); fills `fresh` with the entries whose games are not there.
+std::vector<std::optional<EntryPlace>> placesOnBoard(SqlConnection& connection, const Submission& s,
+                                                     std::vector<const Entry*>& fresh) {
+    std::vector<std::optional<EntryPlace>> places;
+    for (const Entry& e : s.entries) {
+        auto rows = connection.query(
+            "SELECT name, run_id, round FROM entries WHERE fingerprint = $1", {e.fingerprint});
+        if (rows.empty()) {
+            fresh.push_back(&e);
+            places.push_back(EntryPlace{s.runId, e.round});
+        } else if (rows[0][0] == s.name) {
+            places.push_back(EntryPlace{rows[0][1], numberFrom<int>(rows[0][2])});
+        } else {
+            places.push_back(std::nullopt);
+        }
+    }
+    return places;
+}
+
+// Stores what of the run the board does not have, within the transaction of `connection`.
+StoredRun storeIn(SqlConnection& connection, const Submission& s) {
+    auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
+    if (!owner.empty() && owner[0][0] != s.name) return {Stored::TakenByAnotherName, "", {}};
+    std::vector<const Entry*> fresh;
+    StoredRun stored{Stored::New, s.runId, placesOnBoard(connection, s, fresh)};
+    // The same text again: its entries are stored with it, those of an older board too.
+    if (!owner.empty()) {
+        stored.how = Stored::AlreadyThere;
+        return stored;
+    }
+    // Nothing new: the name's own entries, or a copy of another name's.
+    if (fresh.empty() && !s.entries.empty()) {
+        auto last = std::find_if(stored.places.rbegin(), stored.places.rend(),
+                                 [](const auto& place) { return place.has_value(); });
+        if (last == stored.places.rend()) return {Stored::TakenByAnotherName, "", {}};
+        stored.how = Stored::AlreadyThere;
+        stored.runId = (*last)->runId;
+        return stored;
+    }
+    if (connection
+            .query("INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, "
+                   "$3, $4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
+                   {s.runId, s.name, s.receivedUs, s.machineMs, s.runText})
+            .empty()) {
+        throw StoredMeanwhile();
+    }
+    for (const Entry* e : fresh) {
+        auto inserted = connection.query(
+            "INSERT INTO entries (run_id, round, minigame, level, score, best, name, received_us, "
+            "fingerprint) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (fingerprint) "
+            "DO NOTHING RETURNING round",
+            {s.runId, std::int64_t{e->round}, std::int64_t{e->minigame}, std::int64_t{e->level},
+             e->score, std::int64_t{e->best ? 1 : 0}, s.name, s.receivedUs, e->fingerprint});
+        if (inserted.empty()) throw StoredMeanwhile();
+    }
+    return stored;
 }
 
 }  // namespace
@@ -185,33 +255,24 @@ void BoardStore::migrate(SqlConnection& connection) {
     }
 }
 
-Stored BoardStore::store(const Submission& s) {
+StoredRun BoardStore::store(const Submission& s) {
     return storeWithin(s, answerTime_);
 }
 
-Stored BoardStore::storeWithin(const Submission& s, std::chrono::milliseconds within) {
+StoredRun BoardStore::storeWithin(const Submission& s, std::chrono::milliseconds within) {
     try {
-        Lease lease(*this, within);
-        return lease.inTransaction([&](SqlConnection& connection) {
-            auto inserted = connection.query(
-                "INSERT INTO runs (id, name, received_us, machine_ms, run_text) VALUES ($1, $2, "
-                "$3, $4, $5) ON CONFLICT (id) DO NOTHING RETURNING id",
-                {s.runId, s.name, s.receivedUs, s.machineMs, s.runText});
-            if (inserted.empty()) {
-                auto owner = connection.query("SELECT name FROM runs WHERE id = $1", {s.runId});
-                return !owner.empty() && owner[0][0] == s.name ? Stored::AlreadyThere
-                                                               : Stored::TakenByAnotherName;
+        // Each look sees what was committed before it; a second race in a row is no race.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Lease lease(*this, within);
+                return lease.inTransaction(
+                    [&](SqlConnection& connection) { return storeIn(connection, s); });
+            } catch (const StoredMeanwhile&) {
+                if (attempt == 2) {
+                    throw std::runtime_error("database: a run's games were stored meanwhile twice");
+                }
             }
-            for (const Entry& e : s.entries) {
-                connection.query(
-                    "INSERT INTO entries (run_id, round, minigame, level, score, best, name, "
-                    "received_us) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-                    {s.runId, std::int64_t{e.round}, std::int64_t{e.minigame},
-                     std::int64_t{e.level}, e.score, std::int64_t{e.best ? 1 : 0}, s.name,
-                     s.receivedUs});
-            }
-            return Stored::New;
-        });
+        }
     } catch (const DatabaseUnavailable&) {
         std::lock_guard lock(mutex_);
         unstored_ = s;
@@ -219,13 +280,20 @@ Stored BoardStore::storeWithin(const Submission& s, std::chrono::milliseconds wi
     }
 }
 
-std::vector<Placing> BoardStore::placesOf(const Submission& s) {
+std::vector<std::optional<Placing>> BoardStore::placesOf(const Submission& s,
+                                                         const StoredRun& stored) {
     Lease lease(*this, answerTime_);
     return lease.use([&](SqlConnection& connection) {
         // Each board the run played: the name's best there, and its place.
         std::map<std::pair<int, int>, std::pair<SqlRow, int>> bestOfName;
-        std::vector<Placing> placings;
-        for (const Entry& e : s.entries) {
+        std::vector<std::optional<Placing>> placings;
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            const Entry& e = s.entries[i];
+            const std::optional<EntryPlace>& place = stored.places.at(i);
+            if (!place) {
+                placings.emplace_back();
+                continue;
+            }
             auto [best, fresh] = bestOfName.try_emplace({e.minigame, e.level});
             if (fresh) {
                 std::int64_t minigame = e.minigame;
@@ -242,7 +310,7 @@ std::vector<Placing> BoardStore::placesOf(const Submission& s) {
             }
             const auto& [row, rank] = best->second;
             placings.push_back(
-                {rank, row.at(2) == s.runId && numberFrom<int>(row.at(3)) == e.round});
+                Placing{rank, EntryPlace{row.at(2), numberFrom<int>(row.at(3))} == *place});
         }
         return placings;
     });

@@ -23,6 +23,9 @@ struct Entry {
     int level = 0;
     double score = 0;
     bool best = false;  // the round beat the best score the run started from
+    // What the replay says decided the round (64 hex digits): the same game has the same one,
+    // however its run is written, timed or named.
+    std::string fingerprint{};
 };
 
 // A verified run to store, with the rounds its replay decided.
@@ -52,7 +55,26 @@ struct Placing {
     bool shown = false;
 };
 
+// Where the board keeps an entry: the run it came in, and its round there.
+struct EntryPlace {
+    std::string runId;
+    int round = 0;
+    bool operator==(const EntryPlace&) const = default;
+};
+
+// New: the run brought an entry the board did not have (or, with none, a text it did not have).
+// AlreadyThere: nothing new, and what it has on the board is its name's. TakenByAnotherName: its
+// text, or every entry of it the board has, is another name's.
 enum class Stored { New, AlreadyThere, TakenByAnotherName };
+
+// What storing a run did: how, the run that keeps its entries (the one sent when it was stored,
+// else the one with its last entry), and where each of its entries is kept under its name
+// (nothing for a round whose game is on the board under another name, and is not stored again).
+struct StoredRun {
+    Stored how = Stored::New;
+    std::string runId;
+    std::vector<std::optional<EntryPlace>> places;
+};
 
 // The board's data and all its SQL, the same on every database: the schema, created and
 // migrated here, the runs and their entries, the boards.
@@ -74,10 +96,13 @@ class BoardStore {
     explicit BoardStore(ConnectionFactory connect, std::size_t maxConnections = 16,
                         std::chrono::milliseconds answerTime = kAnswerTime);
 
-    // Stores the run and all its entries in one transaction, or nothing of them.
-    Stored store(const Submission& submission);
-    // Where each entry of a stored run stands on its board.
-    std::vector<Placing> placesOf(const Submission& submission);
+    // Stores the run and those of its entries whose games are not on the board yet, in one
+    // transaction, or nothing of them. An entry is known by its fingerprint: one its name already
+    // has is the same entry, one another name has is not this name's.
+    StoredRun store(const Submission& submission);
+    // Where each entry of a stored run that is its name's stands on its board.
+    std::vector<std::optional<Placing>> placesOf(const Submission& submission,
+                                                 const StoredRun& stored);
     std::vector<RankedEntry> board(int minigame, int level, int limit);
     std::optional<std::string> runText(const std::string& runId);
     std::int64_t entryCount();
@@ -91,12 +116,12 @@ class BoardStore {
     // Nothing while the database answers and takes writes, else why not.
     std::optional<std::string> health();
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
   private:
     class Lease;
     void migrate(SqlConnection& connection);
-    Stored storeWithin(const Submission& submission, std::chrono::milliseconds within);
+    StoredRun storeWithin(const Submission& submission, std::chrono::milliseconds within);
 
     ConnectionFactory connect_;
     std::size_t maxConnections_;

@@ -99,6 +99,16 @@ std::string differenceIn(const std::string& out, const std::string& err) {
     return firstLine(err);
 }
 
+// A round's fingerprint as the replay printed it: 64 lowercase hexadecimal digits.
+std::string fingerprintIn(const nlohmann::json& round) {
+    std::string fingerprint = round.at("fingerprint").get<std::string>();
+    if (fingerprint.size() != 64 ||
+        fingerprint.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        throw std::runtime_error("a round's fingerprint is not 64 hexadecimal digits");
+    }
+    return fingerprint;
+}
+
 // A run refused unreplayed: its verdict line says why, its message says it in words.
 Verdict refusedUnplayed(const std::string& out, const std::string& err) {
     auto verdict = verdictLine(out);
@@ -154,9 +164,9 @@ Verdict readVerifierOutput(int exitCode, const std::string& out, const std::stri
             verdict.entries.push_back(
                 {object.at("round").get<int>(), object.at("minigame").get<int>(),
                  object.at("level").get<int>(), object.at("score").get<double>(),
-                 object.value("best", false)});
+                 object.value("best", false), fingerprintIn(object)});
         }
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {  // JSON's own errors, or a malformed fingerprint
         return refused(Verdict::Kind::VerifierFailed,
                        std::string("the verifier's answer is not understood: ") + e.what());
     }

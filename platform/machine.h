@@ -92,6 +92,9 @@ class Machine {
     void enableTimer();
     // True once, at the first step boundary after the armed second has passed.
     bool secondTimerFired();
+    // Where the random sequence stands, for a run's fingerprint. Not an operation of the PC's:
+    // the game never asks, and it costs no machine time.
+    std::uint64_t randomState() const { return random_.state(); }
 
     // The score file: reads `count` numbers, or nothing when none is stored. Throws
     // MachineFailure when it cannot be read, holds too few numbers or something that is not one,

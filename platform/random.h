@@ -12,6 +12,8 @@ class Random {
     Random() { seed(0.0f); }
     void seed(float seed);
     float next();
+    // Where the sequence stands: the same state draws the same numbers from here on.
+    std::uint64_t state() const { return state_; }
 
   private:
     std::uint64_t state_ = 0;

@@ -15,7 +15,7 @@ void RunRecorder::gameBegan(bool soundOn, const PerMinigame<float>& bestScores) 
     writeHeader();
 }
 
-void RunRecorder::roundPlayed(const RoundRecord& round) {
+void RunRecorder::roundPlayed(const RoundRecord& round, const RoundPlay&) {
     rounds_.push_back(round);
 }
 

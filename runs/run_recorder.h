@@ -28,7 +28,7 @@ class RunRecorder : public RunObserver {
     RunRecorder(RunText& text, std::string played);
 
     void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) override;
-    void roundPlayed(const RoundRecord& round) override;
+    void roundPlayed(const RoundRecord& round, const RoundPlay&) override;
     // Lines of the key script the machine records: the clock line, then each key as it enters
     // the keyboard.
     void record(std::string_view lines);

@@ -67,7 +67,7 @@ std::optional<std::string> difference(const RunFile& run, const ReplayResult& re
 
 }  // namespace
 
-std::string roundJson(int number, const RoundRecord& round) {
+std::string roundJson(int number, const RoundRecord& round, const std::string& fingerprint) {
     std::string json = "{\"round\":" + std::to_string(number) +
                        ",\"minigame\":" + std::to_string(round.minigame) +
                        ",\"level\":" + std::to_string(round.level);
@@ -77,13 +77,15 @@ std::string roundJson(int number, const RoundRecord& round) {
         json += ",\"left\":true";
     json += std::string(",\"best\":") + (round.newBest ? "true" : "false");
     return json + ",\"start_ms\":" + std::to_string(round.startMs) +
-           ",\"end_ms\":" + std::to_string(round.endMs) + "}";
+           ",\"end_ms\":" + std::to_string(round.endMs) + ",\"fingerprint\":\"" + fingerprint +
+           "\"}";
 }
 
 RunVerdict verdictOn(const RunFile& run, const ReplayResult& replay) {
     RunVerdict verdict;
     for (std::size_t i = 0; i < replay.rounds.size(); ++i)
-        verdict.lines += roundJson(static_cast<int>(i + 1), replay.rounds[i]) + "\n";
+        verdict.lines +=
+            roundJson(static_cast<int>(i + 1), replay.rounds[i], replay.fingerprints.at(i)) + "\n";
     if (const auto found = difference(run, replay)) {
         verdict.difference = *found;
         verdict.exitCode = kVerifyDiffers;

@@ -64,6 +64,7 @@ NextScreen Program::playRound() {
     RoundRecord record;
     record.minigame = static_cast<int>(state_.shared.currentGame);
     record.level = state_.shared.level;
+    const std::uint64_t randomAtSetUp = machine_.randomState();
     const NextScreen next = runArena(machine_, state_.shared, state_.arena, kArenaRules,
                                      frameRoutineFor(state_.shared.currentGame, state_.minigames));
     if (!observer_) return next;
@@ -73,7 +74,7 @@ NextScreen Program::playRound() {
     }
     record.startMs = roundStartMs_;
     record.endMs = machineMs(machine_);
-    observer_->roundPlayed(record);
+    observer_->roundPlayed(record, {randomAtSetUp, machine_.randomState(), state_.arena.controls});
     return next;
 }
 

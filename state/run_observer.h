@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "state/minigame_count.h"
+#include "state/round_controls.h"
 
 namespace sk {
 
@@ -32,8 +33,9 @@ class RunObserver {
     virtual void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) = 0;
     // A round began: the menu's Enter.
     virtual void roundBegan() {}
-    // A round ended, by its round end or by a key that left it.
-    virtual void roundPlayed(const RoundRecord& round) = 0;
+    // A round ended, by its round end or by a key that left it; `play` is what it
+    // played from and came to.
+    virtual void roundPlayed(const RoundRecord& round, const RoundPlay& play) = 0;
 };
 
 }  // namespace sk

@@ -54,8 +54,8 @@ void PageRun::gameBegan(bool soundOn, const PerMinigame<float>& bestScores) {
     loaded_ = handed_ = bestScores;
 }
 
-void PageRun::roundPlayed(const RoundRecord& round) {
-    recorder_.roundPlayed(round);
+void PageRun::roundPlayed(const RoundRecord& round, const RoundPlay& play) {
+    recorder_.roundPlayed(round, play);
     webRoundPlayed(round.newBest ? 1 : 0, recorder_.closingText(std::nullopt).c_str());
 }
 

@@ -33,7 +33,7 @@ class PageRun final : public RunObserver, public ForwardingServices {
     PageRun(SessionServices& storage, std::string scoreFile);
 
     void gameBegan(bool soundOn, const PerMinigame<float>& bestScores) override;
-    void roundPlayed(const RoundRecord& round) override;
+    void roundPlayed(const RoundRecord& round, const RoundPlay& play) override;
     // Writes the run's rounds and end once the game has ended.
     void closeRun(const GameEnd& end);
     // What would end the run's text were the page closed at this moment, as a closed window

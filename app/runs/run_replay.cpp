@@ -74,7 +74,7 @@ GameEnd replayRun(const RunFile& run, Host& host, Speaker& speaker, SessionFiles
     end.endMs = replay.machine.now() / kMillisecond;
     // A screenshot or the sound that could not be written fails the watch, which went on.
     if (end.exitCode == kExitNormal && replay.files.sideOutputFailed()) end.exitCode = kExitFailure;
-    result = {progress.rounds, replayEnd(run, end, replayStopMs(run))};
+    result = {progress.rounds, replayEnd(run, end, replayStopMs(run)), progress.fingerprints};
     return end;
 }
 

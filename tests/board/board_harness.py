@@ -293,9 +293,13 @@ class PostgresCluster:
         raise RuntimeError("the killed board's connections did not end")
 
     def count(self, table):
+        return int(self.execute(f"SELECT COUNT(*) FROM {table}"))
+
+    def execute(self, statement):
+        """What one SQL statement on the board's database answers, as psql prints it bare."""
         answer = self._as_postgres(self.bin / "psql", "-h", self.folder, "-p", self.port,
-                                   "-d", "board", "-tA", "-c", f"SELECT COUNT(*) FROM {table}")
-        return int(answer.stdout)
+                                   "-d", "board", "-tA", "-v", "ON_ERROR_STOP=1", "-c", statement)
+        return answer.stdout.strip()
 
 
 def cpu_seconds(pid):

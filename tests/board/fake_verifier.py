@@ -14,6 +14,7 @@ verification:
   fake-crash                        die of a segmentation fault
 A stand-in that runs out of memory aborts, as a C++ program does.
 """
+import hashlib
 import json
 import os
 import signal
@@ -25,7 +26,8 @@ if args[:1] != ["--verify"] or args[2:] != ["--longest", args[3], "--only-finish
                                              "--claim-first"]:
     sys.exit(2)
 longest = int(args[3])
-steps = [line.split() for line in open(args[1], encoding="utf-8") if line.split()]
+text = open(args[1], "rb").read()
+steps = [line.split() for line in text.decode("utf-8").splitlines() if line.split()]
 rounds = [(int(w[1]), int(w[2]), float(w[3])) for w in steps if w[0] == "fake-round"]
 machine_ms = next((int(w[1]) for w in steps if w[0] == "fake-machine-ms"),
                   len(rounds) * 1000 + 500)
@@ -48,7 +50,10 @@ for words in steps:
         sys.exit(int(words[1]))
     elif words[0] == "fake-crash":
         os.kill(os.getpid(), signal.SIGSEGV)
+# Each round a game of its own: the run's text and the round's number.
 for number, (minigame, level, score) in enumerate(rounds, 1):
+    fingerprint = hashlib.sha256(text + b"\n%d" % number).hexdigest()
     print(json.dumps({"round": number, "minigame": minigame, "level": level, "score": score,
-                      "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500}))
+                      "best": True, "start_ms": number * 1000, "end_ms": number * 1000 + 500,
+                      "fingerprint": fingerprint}))
 print(json.dumps({"verified": True, "rounds": len(rounds), "machine_ms": machine_ms}))

@@ -4,6 +4,7 @@
 
 #include "arena/controls.h"
 #include "arena/round_end.h"
+#include "platform/pc_keys.h"
 #include "tests/support/round_fixture.h"
 
 namespace sk::test {
@@ -200,6 +201,51 @@ TEST_F(Controls, KeysActOnlyOnTheirExactLetters) {
     EXPECT_EQ(shared.speedFactor, 4);
     actOnKey(*round, "-");
     EXPECT_EQ(shared.speedFactor, 5);
+}
+
+// What a round keeps of its keys for the run's fingerprint: the controls that changed its play,
+// in order, and no press that changed nothing.
+TEST_F(Controls, KeepOnlyTheControlsThatChangeThePlayInTheirOrder) {
+    const std::string kUpdate = "update";  // the drift's decay between two passes
+    struct Case {
+        const char* what;
+        int game;
+        std::vector<std::string> steps;
+        std::string kept;
+        bool shotsInFlight = false;
+        float ammo = 2;
+    };
+    const std::string up(pc_key::kUp), down(pc_key::kDown), left(pc_key::kLeft),
+        right(pc_key::kRight), space(pc_key::kSpace);
+    const std::vector<Case> cases = {
+        {"a shot", 0, {space}, "F"},
+        {"a shot with both in flight", 0, {space}, "", true},
+        {"a thrust with no ammunition", 3, {up}, "", false, 0},
+        {"a thrust where up and down do not thrust", 1, {up, down}, ""},
+        {"two thrusts", 3, {up, down}, "UD"},
+        {"a second nudge before the next update", 0, {left, left}, "L"},
+        {"a second nudge after it", 0, {left, kUpdate, left}, "LL"},
+        {"sound, speed and a key of no use", 0, {"s", "+", "-", "x"}, ""},
+        {"each in turn", 3, {right, space, up, left}, "RFUL"},
+    };
+    for (const Case& c : cases) {
+        start(c.game);
+        arena.driftLeft = arena.driftRight = 0;  // a round's set-up leaves the last drift
+        arena.ammo = c.ammo;
+        if (c.shotsInFlight) fly(1, 100, 50), fly(2, 120, 50);
+        for (const std::string& step : c.steps) {
+            if (step == kUpdate) {
+                drift(arena);
+                continue;
+            }
+            lockEmptyAmmunition(*round);
+            actOnKey(*round, step);
+            actOnRequests(*round);
+        }
+        EXPECT_EQ(arena.controls, c.kept) << c.what;
+    }
+    setUpRound(*round);
+    EXPECT_EQ(arena.controls, "") << "each round keeps its own";
 }
 
 TEST_F(Controls, ResetKeyBeepsOnlyWithSoundOn) {

@@ -21,7 +21,9 @@ const std::string kPinFile = "tests/data/rules-pin.txt";
 struct RoundsSeen : RunObserver {
     std::vector<RoundRecord> rounds;
     void gameBegan(bool, const PerMinigame<float>&) override {}
-    void roundPlayed(const RoundRecord& round) override { rounds.push_back(round); }
+    void roundPlayed(const RoundRecord& round, const RoundPlay&) override {
+        rounds.push_back(round);
+    }
 };
 
 // What a tour's replay decides, as lines: its rounds, its end and the best scores after it.

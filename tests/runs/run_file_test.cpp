@@ -32,8 +32,8 @@ std::string recordedRun() {
     best[7] = 0.1f;
     recorder.gameBegan(false, best);
     recorder.record("2500 Enter\n");
-    recorder.roundPlayed({4, 2, 96.25f, true, 2500, 9000});
-    recorder.roundPlayed({1, 3, std::nullopt, false, 9100, 9200});
+    recorder.roundPlayed({4, 2, 96.25f, true, 2500, 9000}, {});
+    recorder.roundPlayed({1, 3, std::nullopt, false, 9100, 9200}, {});
     recorder.record("9300 Esc\n");
     recorder.close(RunEnd{RunEnding::Quit, 9300});
     return text.text;

@@ -20,6 +20,14 @@ RunFile fileOf(std::vector<RoundRecord> rounds, std::optional<RunEnd> end) {
     return run;
 }
 
+// A replay's rounds with a fingerprint each, as a replay gives them.
+ReplayResult replayOf(std::vector<RoundRecord> rounds, std::optional<RunEnd> end) {
+    std::vector<std::string> fingerprints;
+    for (std::size_t i = 1; i <= rounds.size(); ++i)
+        fingerprints.push_back(std::string(64, static_cast<char>('0' + i)));
+    return {std::move(rounds), end, std::move(fingerprints)};
+}
+
 struct VerdictCase {
     const char* what;
     RunFile file;
@@ -35,49 +43,29 @@ TEST(RunVerdict, EachWayARunEndsHasItsExitCodeAndLastLine) {
     std::vector<RoundRecord> later = kRounds;
     later[1].endMs += 1;
     const std::vector<VerdictCase> cases = {
-        {"proved",
-         fileOf(kRounds, quit),
-         {kRounds, quit},
-         kVerified,
+        {"proved", fileOf(kRounds, quit), replayOf(kRounds, quit), kVerified,
          R"({"verified":true,"rounds":2,"machine_ms":50000})"},
-        {"a forged score",
-         fileOf(forged, quit),
-         {kRounds, quit},
-         kVerifyDiffers,
+        {"a forged score", fileOf(forged, quit), replayOf(kRounds, quit), kVerifyDiffers,
          R"({"verified":false,"difference":"the file says round 1 minigame 4 level 2 score 100 )"
          R"(best yes start 6120 end 41770, the replay round 1 minigame 4 level 2 score 96 best )"
          R"(yes start 6120 end 41770"})"},
-        {"a round ended later",
-         fileOf(kRounds, quit),
-         {later, quit},
-         kVerifyDiffers,
+        {"a round ended later", fileOf(kRounds, quit), replayOf(later, quit), kVerifyDiffers,
          R"({"verified":false,"difference":"the file says round 2 minigame 1 level 1 left start )"
          R"(42000 end 43000, the replay round 2 minigame 1 level 1 left start 42000 end 43001"})"},
-        {"a round the replay never played",
-         fileOf(kRounds, quit),
-         {{kRounds[0]}, quit},
+        {"a round the replay never played", fileOf(kRounds, quit), replayOf({kRounds[0]}, quit),
          kVerifyDiffers,
          R"({"verified":false,"difference":"the file has 2 rounds, the replay 1"})"},
-        {"a round the file does not name",
-         fileOf({kRounds[0]}, quit),
-         {kRounds, quit},
+        {"a round the file does not name", fileOf({kRounds[0]}, quit), replayOf(kRounds, quit),
          kVerifyDiffers,
          R"({"verified":false,"difference":"the file has 1 rounds, the replay 2"})"},
-        {"a replay that never quits",
-         fileOf(kRounds, quit),
-         {kRounds, std::nullopt},
+        {"a replay that never quits", fileOf(kRounds, quit), replayOf(kRounds, std::nullopt),
          kVerifyDiffers,
          R"({"verified":false,"difference":"the file says end 50000 quit, the replay still )"
          R"(playing at the run's end"})"},
-        {"killed",
-         fileOf({}, std::nullopt),
-         {kRounds, std::nullopt},
-         kVerifyUnfinished,
+        {"killed", fileOf({}, std::nullopt), replayOf(kRounds, std::nullopt), kVerifyUnfinished,
          R"({"verified":false,"unfinished":true})"},
-        {"switched off with its summary",
-         fileOf({kRounds[0]}, std::nullopt),
-         {kRounds, std::nullopt},
-         kVerifyUnfinished,
+        {"switched off with its summary", fileOf({kRounds[0]}, std::nullopt),
+         replayOf(kRounds, std::nullopt), kVerifyUnfinished,
          R"({"verified":false,"unfinished":true})"},
     };
     for (const auto& test : cases) {
@@ -122,18 +110,21 @@ TEST(RunVerdict, AFormatOneFileMaySayLeftOnlyForAMinigameSevenRoundTheReplayScor
     for (const Case& test : cases) {
         RunFile file = fileOf({test.file}, quit);
         file.header.formatVersion = test.format;
-        EXPECT_EQ(verdictOn(file, {{test.replay}, quit}).exitCode, test.exitCode) << test.what;
+        EXPECT_EQ(verdictOn(file, replayOf({test.replay}, quit)).exitCode, test.exitCode)
+            << test.what;
     }
 }
 
-TEST(RunVerdict, EveryReplayedRoundIsOneJsonLine) {
+TEST(RunVerdict, EveryReplayedRoundIsOneJsonLineWithItsFingerprint) {
     const RunVerdict verdict = verdictOn(fileOf(kRounds, RunEnd{RunEnding::Quit, 50000}),
-                                         {kRounds, RunEnd{RunEnding::Quit, 50000}});
+                                         replayOf(kRounds, RunEnd{RunEnding::Quit, 50000}));
     EXPECT_EQ(
         verdict.lines,
-        R"({"round":1,"minigame":4,"level":2,"score":96,"best":true,"start_ms":6120,"end_ms":41770})"
+        R"({"round":1,"minigame":4,"level":2,"score":96,"best":true,"start_ms":6120,"end_ms":41770,)"
+        R"("fingerprint":"1111111111111111111111111111111111111111111111111111111111111111"})"
         "\n"
-        R"({"round":2,"minigame":1,"level":1,"left":true,"best":false,"start_ms":42000,"end_ms":43000})"
+        R"({"round":2,"minigame":1,"level":1,"left":true,"best":false,"start_ms":42000,"end_ms":43000,)"
+        R"("fingerprint":"2222222222222222222222222222222222222222222222222222222222222222"})"
         "\n"
         R"({"verified":true,"rounds":2,"machine_ms":50000})"
         "\n");

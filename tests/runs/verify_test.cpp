@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,18 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kTourScript = SKORDAVANE_SOURCE_DIR "/tests/data/eight-games.keys";
+
+// A key script played headless from no best scores, kept as a run.
+std::string recordedRun(const std::string& script) {
+    const std::string keys = temporaryPath("script.keys");
+    writeFile(keys, script);
+    const std::string path = temporaryPath("run.keys");
+    const auto recorded =
+        runProgram("--headless --keys " + quoted(keys) + " --score-file " +
+                   quoted(temporaryPath("SPSav.dat")) + " --record " + quoted(path));
+    if (recorded.exitCode != 0) throw std::runtime_error("the script did not record");
+    return readFile(path);
+}
+
 // The eight-minigame tour recorded as a run, once for all the cases.
 const std::string& recordedTour() {
-    static const std::string run = [] {
-        const std::string path = temporaryPath("tour.keys");
-        const auto recorded =
-            runProgram("--headless --keys " SKORDAVANE_SOURCE_DIR
-                       "/tests/data/eight-games.keys"
-                       " --score-file " +
-                       quoted(temporaryPath("SPSav.dat")) + " --record " + quoted(path));
-        if (recorded.exitCode != 0) throw std::runtime_error("the tour did not record");
-        return readFile(path);
-    }();
+    static const std::string run = recordedRun(readFile(kTourScript));
     return run;
 }
 
@@ -92,23 +100,106 @@ TEST(Verify, ATableOfRunsGoodAndBad) {
     }
 }
 
+// The tour's script with every key from machine millisecond `fromMs` on moved by `byMs`
+// (relative times follow the key before them).
+std::string tourMoved(int byMs, std::int64_t fromMs = 0) {
+    std::istringstream lines(readFile(kTourScript));
+    std::string script;
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t digits = 0;
+        while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])))
+            ++digits;
+        if (digits > 0 && std::stoll(line.substr(0, digits)) >= fromMs)
+            line = std::to_string(std::stoll(line.substr(0, digits)) + byMs) + line.substr(digits);
+        script += line + "\n";
+    }
+    return script;
+}
+
+// The fingerprint of each round of a run that decided a score, by its number, as --verify
+// prints them; nothing for a run that does not verify.
+std::map<int, std::string> scoredFingerprints(const std::string& run) {
+    const std::string path = temporaryPath("run.keys");
+    writeFile(path, run);
+    const ProgramResult verified = runProgram("--verify " + quoted(path));
+    std::map<int, std::string> fingerprints;
+    if (verified.exitCode != 0) return fingerprints;
+    static const std::regex scored(
+        R"re(\{"round":(\d+),"minigame":\d+,"level":\d+,"score":.*"fingerprint":"([0-9a-f]{64})"\})re");
+    std::istringstream lines(verified.output);
+    std::smatch found;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_match(line, found, scored)) fingerprints[std::stoi(found[1])] = found[2];
+    return fingerprints;
+}
+
+// A run copied, its text edited or its keys moved where that changes nothing of its games, plays
+// rounds of the same fingerprints: the same games, whoever sends them.
+TEST(Verify, ACopyOfARunPlaysRoundsOfTheSameFingerprints) {
+    const std::map<int, std::string> tour = scoredFingerprints(recordedTour());
+    ASSERT_EQ(tour.size(), 6u) << "the tour's rounds 3, 5, 7, 9, 11 and 13 decide a score";
+    const std::string rules = "# rules " + std::to_string(kRulesVersion) + "\n";
+    const std::vector<std::pair<const char*, std::string>> copies = {
+        {"another day played", std::regex_replace(recordedTour(), std::regex("# played .*"),
+                                                  "# played 2031-07-01T09:00:00-04:00")},
+        {"another program",
+         std::regex_replace(recordedTour(), std::regex("# program .*"), "# program 9.9.9")},
+        {"sound off in the header", replaced("# sound on\n", "# sound off\n")},
+        {"a score written 25.0", replaced("score 25 best yes", "score 25.0 best yes")},
+        {"a blank line appended", recordedTour() + "\n"},
+        {"a best the run never plays for, raised",
+         replaced("# best-scores 0 0 0 0 0 0 0 0\n", "# best-scores 0 0 0 0 0 0 0 9\n")},
+        {"every key a millisecond later", recordedRun(tourMoved(1))},
+        {"only the Enter after round 3's GAME-OVER later",
+         recordedRun(std::regex_replace(readFile(kTourScript), std::regex("\n36000 Enter\n"),
+                                        "\n36100 Enter\n"))},
+        {"every key from round 7 on a second later", recordedRun(tourMoved(1000, 53100))},
+    };
+    for (const auto& [what, copy] : copies) EXPECT_EQ(scoredFingerprints(copy), tour) << what;
+}
+
+// Two players' own games from the same clock and no best scores share no fingerprint.
+TEST(Verify, AnotherGameFromTheSameClockPlaysRoundsOfOtherFingerprints) {
+    const std::map<int, std::string> tour = scoredFingerprints(recordedTour());
+    const std::string script = readFile(kTourScript);
+    const std::vector<std::pair<const char*, std::string>> others = {
+        // Round 3 without its thrusts: the bullets end it sooner, and every round after it
+        // draws other numbers.
+        {"round 3 played otherwise",
+         std::regex_replace(script, std::regex("\n(2[1-9]|3[0-5])\\d{3} Up\n"), "\n")},
+        {"the sound refused, which seeds the game a moment earlier",
+         std::regex_replace(script, std::regex("\n100 y\n"), "\n100 n\n")},
+    };
+    for (const auto& [what, other] : others) {
+        const std::map<int, std::string> played = scoredFingerprints(recordedRun(other));
+        EXPECT_FALSE(played.empty()) << what;
+        for (const auto& [round, fingerprint] : played)
+            for (const auto& [tourRound, tourFingerprint] : tour)
+                EXPECT_NE(fingerprint, tourFingerprint)
+                    << what << ": its round " << round << " and the tour's " << tourRound;
+    }
+}
+
 // A run recorded in format 1: the baby of minigame 7 falls, round 1 ends at GAME-OVER with a
 // score of 0 that beats the best of -1 the run started from, round 2 is left with k. Format 1
 // summarised both as left.
 const std::string kFormat1Run = SKORDAVANE_SOURCE_DIR "/tests/data/format-1-baby-falls.keys";
 
 constexpr const char* kBabyRoundJson =
-    R"({"round":1,"minigame":7,"level":1,"score":0,"best":true,"start_ms":4205,"end_ms":12000})";
+    R"({"round":1,"minigame":7,"level":1,"score":0,"best":true,"start_ms":4205,"end_ms":12000,)"
+    R"("fingerprint":"2bb6b86afbb28e23d7442a0413b6740437483185057417b30050bf7d0c8813a2"})";
 
 TEST(Verify, AFormatOneRunStillProvesAndItsReplayScoresMinigameSeven) {
     const ProgramResult run = runProgram("--verify " + quoted(kFormat1Run));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.output, std::string(kBabyRoundJson) + "\n" +
-                              R"({"round":2,"minigame":7,"level":1,"left":true,"best":false,)"
-                              R"("start_ms":12301,"end_ms":12600})"
-                              "\n"
-                              R"({"verified":true,"rounds":2,"machine_ms":13001})"
-                              "\n");
+    EXPECT_EQ(run.output,
+              std::string(kBabyRoundJson) + "\n" +
+                  R"({"round":2,"minigame":7,"level":1,"left":true,"best":false,)"
+                  R"("start_ms":12301,"end_ms":12600,"fingerprint":)"
+                  R"("76d80164cbe15206a149b2568fadf47dd72d41915ade96eed28ebe490df72cd7"})"
+                  "\n"
+                  R"({"verified":true,"rounds":2,"machine_ms":13001})"
+                  "\n");
 }
 
 TEST(Verify, MinigameSevensRoundsCarryTheirScoreAndBestInFormatTwo) {

@@ -34,25 +34,30 @@ BoardStore::ConnectionFactory sqliteAt(const std::string& path) {
     return [path] { return std::make_unique<SqliteConnection>(path); };
 }
 
+// A run's entries get fingerprints of their own unless a test gives them one.
 Submission run(const std::string& id, const std::string& name, std::int64_t at,
                std::vector<Entry> entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].fingerprint.empty()) entries[i].fingerprint = id + "/" + std::to_string(i);
     return {id, name, at, 1000, "text of " + id, std::move(entries)};
 }
 
 TEST_F(BoardStoreTest, RanksOneBestEntryPerNameByScoreThenByArrival) {
     BoardStore store(sqliteAt(freshDatabase()));
-    EXPECT_EQ(store.store(run("a", "Ann", 10,
-                              {{
-                                   1,
-                                   4,
-                                   2,
-                                   90,
-                                   true,
-                               },
-                               {2, 4, 2, 95, true}})),
+    EXPECT_EQ(store
+                  .store(run("a", "Ann", 10,
+                             {{
+                                  1,
+                                  4,
+                                  2,
+                                  90,
+                                  true,
+                              },
+                              {2, 4, 2, 95, true}}))
+                  .how,
               Stored::New);
-    EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})), Stored::New);
-    EXPECT_EQ(store.store(run("c", "Cy", 5, {{1, 4, 2, 99.5, true}, {2, 4, 1, 7, true}})),
+    EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})).how, Stored::New);
+    EXPECT_EQ(store.store(run("c", "Cy", 5, {{1, 4, 2, 99.5, true}, {2, 4, 1, 7, true}})).how,
               Stored::New);
     auto board = store.board(4, 2, 10);
     ASSERT_EQ(board.size(), 3u);
@@ -69,10 +74,11 @@ TEST_F(BoardStoreTest, RanksOneBestEntryPerNameByScoreThenByArrival) {
 // What POST /api/runs answers for each entry: the place its name holds, and whether that place
 // is the entry's own.
 std::vector<std::pair<int, bool>> placings(BoardStore& store, const Submission& submission) {
-    EXPECT_EQ(store.store(submission), Stored::New);
+    const StoredRun stored = store.store(submission);
+    EXPECT_EQ(stored.how, Stored::New);
     std::vector<std::pair<int, bool>> places;
-    for (const Placing& placing : store.placesOf(submission)) {
-        places.emplace_back(placing.rank, placing.shown);
+    for (const std::optional<Placing>& placing : store.placesOf(submission, stored)) {
+        places.emplace_back(placing.value().rank, placing.value().shown);
     }
     return places;
 }
@@ -97,12 +103,157 @@ TEST_F(BoardStoreTest, PlacesEachEntryWhereItsNameStandsAndSaysWhetherItIsTheOne
 
 TEST_F(BoardStoreTest, KeepsARunOnceAndForTheNameThatSentItFirst) {
     BoardStore store(sqliteAt(freshDatabase()));
-    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})), Stored::New);
-    EXPECT_EQ(store.store(run("a", "Ann", 11, {{1, 4, 2, 90, true}})), Stored::AlreadyThere);
-    EXPECT_EQ(store.store(run("a", "Eve", 12, {{1, 4, 2, 90, true}})), Stored::TakenByAnotherName);
+    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})).how, Stored::New);
+    EXPECT_EQ(store.store(run("a", "Ann", 11, {{1, 4, 2, 90, true}})).how, Stored::AlreadyThere);
+    EXPECT_EQ(store.store(run("a", "Eve", 12, {{1, 4, 2, 90, true}})).how,
+              Stored::TakenByAnotherName);
     EXPECT_EQ(store.entryCount(), 1);
     EXPECT_EQ(store.runText("a"), "text of a");
     EXPECT_EQ(store.runText("b"), std::nullopt);
+}
+
+// An entry with the fingerprint `game`.
+Entry played(int round, double score, const std::string& game) {
+    return {round, 4, 2, score, true, game};
+}
+
+using Places = std::vector<std::optional<EntryPlace>>;
+
+// A game is known by its fingerprint, whichever run brings it: another name's is not stored again,
+// the name's own is the same entry, and what is new of a run is stored with it.
+TEST_F(BoardStoreTest, KnowsEachGameByItsFingerprintWhicheverRunBringsIt) {
+    BoardStore store(sqliteAt(freshDatabase()));
+    const Entry x = played(3, 42, "x"), y = played(5, 7, "y"), z = played(7, 9, "z"),
+                w = played(2, 30, "w");
+    struct Case {
+        const char* what;
+        Submission sent;
+        Stored how;
+        std::string keptIn;
+        Places places;
+        int entries;  // on the board after it
+    };
+    const std::vector<Case> cases = {
+        {"Ann's run", run("a", "Ann", 10, {x, y}), Stored::New, "a", {{{"a", 3}}, {{"a", 5}}}, 2},
+        {"a copy of it by Eve", run("b", "Eve", 20, {x, y}), Stored::TakenByAnotherName, "", {}, 2},
+        {"a copy of it by Ann",
+         run("c", "Ann", 30, {x, y}),
+         Stored::AlreadyThere,
+         "a",
+         {{{"a", 3}}, {{"a", 5}}},
+         2},
+        {"Ann's run played on",
+         run("d", "Ann", 40, {x, y, z}),
+         Stored::New,
+         "d",
+         {{{"a", 3}}, {{"a", 5}}, {{"d", 7}}},
+         3},
+        {"Eve's own round after a copied one",
+         run("e", "Eve", 50, {x, w}),
+         Stored::New,
+         "e",
+         {std::nullopt, {{"e", 2}}},
+         4},
+        {"that again, re-written",
+         run("f", "Eve", 60, {x, w}),
+         Stored::AlreadyThere,
+         "e",
+         {std::nullopt, {{"e", 2}}},
+         4},
+        {"Ann's first run by Eve, unchanged",
+         run("a", "Eve", 70, {x, y}),
+         Stored::TakenByAnotherName,
+         "",
+         {},
+         4},
+    };
+    for (const Case& c : cases) {
+        const StoredRun stored = store.store(c.sent);
+        EXPECT_EQ(stored.how, c.how) << c.what;
+        EXPECT_EQ(stored.runId, c.keptIn) << c.what;
+        EXPECT_EQ(stored.places, c.places) << c.what;
+        EXPECT_EQ(store.entryCount(), c.entries) << c.what;
+    }
+    EXPECT_EQ(store.runText("b"), std::nullopt);
+    EXPECT_EQ(store.runText("c"), std::nullopt) << "a run that brings nothing new is not kept";
+    EXPECT_EQ(store.runText("d"), "text of d");
+    // Each entry's place is the one its name holds; the copied round has none under Eve.
+    const Submission onward = run("d", "Ann", 40, {x, y, z});
+    const auto places = store.placesOf(onward, store.store(onward));
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0]->rank, 1);
+    EXPECT_TRUE(places[0]->shown) << "Ann's 42 is held by her first run's round 3";
+    EXPECT_FALSE(places[1]->shown);
+    const Submission evesOwn = run("e", "Eve", 50, {x, w});
+    const auto evesPlaces = store.placesOf(evesOwn, store.store(evesOwn));
+    EXPECT_EQ(evesPlaces[0], std::nullopt);
+    EXPECT_EQ(evesPlaces[1]->rank, 2) << "Eve's 30 stands below Ann's 42";
+    EXPECT_EQ(store.board(4, 2, 10).size(), 2u);
+}
+
+// What a database of the first schema held stays, and takes fingerprints from then on.
+TEST_F(BoardStoreTest, ADatabaseOfTheFirstSchemaKeepsItsEntriesAndTakesFingerprints) {
+    const std::string path = freshDatabase();
+    {
+        SqliteConnection old(path);
+        for (const char* statement :
+             {"CREATE TABLE board_schema (version INTEGER NOT NULL)",
+              "INSERT INTO board_schema (version) VALUES (1)",
+              "CREATE TABLE runs (id TEXT PRIMARY KEY, name TEXT NOT NULL, received_us BIGINT NOT "
+              "NULL, machine_ms BIGINT NOT NULL, run_text TEXT NOT NULL)",
+              "CREATE TABLE entries (run_id TEXT NOT NULL REFERENCES runs (id), round INTEGER NOT "
+              "NULL, minigame INTEGER NOT NULL, level INTEGER NOT NULL, score DOUBLE PRECISION NOT "
+              "NULL, best INTEGER NOT NULL, name TEXT NOT NULL, received_us BIGINT NOT NULL, "
+              "PRIMARY KEY (run_id, round))",
+              "INSERT INTO runs VALUES ('old', 'Ann', 5, 1000, 'text of old')",
+              "INSERT INTO entries VALUES ('old', 1, 4, 2, 50, 1, 'Ann', 5)",
+              "INSERT INTO runs VALUES ('copy', 'Eve', 6, 1000, 'text of copy')",
+              "INSERT INTO entries VALUES ('copy', 1, 4, 2, 50, 1, 'Eve', 6)"}) {
+            old.query(statement, {});
+        }
+    }
+    BoardStore store(sqliteAt(path));
+    EXPECT_EQ(SqliteConnection(path).query("SELECT version FROM board_schema", {}),
+              std::vector<SqlRow>{{"2"}});
+    EXPECT_EQ(store.board(4, 2, 10).size(), 2u) << "entries of no fingerprint stay where they are";
+    EXPECT_EQ(store.store(run("old", "Ann", 10, {played(1, 50, "o")})).how, Stored::AlreadyThere);
+    EXPECT_EQ(store.store(run("new", "Bob", 20, {played(1, 60, "n")})).how, Stored::New);
+    EXPECT_EQ(store.store(run("again", "Cy", 30, {played(1, 60, "n")})).how,
+              Stored::TakenByAnotherName);
+    EXPECT_EQ(store.entryCount(), 3);
+}
+
+// A connection that does not see, the first time it looks, the game that another board stored:
+// as when another board's commit lands between this board's look and its write.
+class LookingTooEarly : public SqlConnection {
+  public:
+    LookingTooEarly(const std::string& path, int& looks) : inner_(path), looks_(looks) {}
+    std::vector<SqlRow> query(const std::string& sql,
+                              const std::vector<SqlValue>& parameters) override {
+        auto rows = inner_.query(sql, parameters);
+        if (sql.find("WHERE fingerprint") != std::string::npos && looks_++ == 0) return {};
+        return rows;
+    }
+    void beginWriting() override { inner_.beginWriting(); }
+    void commit() override { inner_.commit(); }
+    void rollback() noexcept override { inner_.rollback(); }
+    void lockSchema() override {}
+
+  private:
+    SqliteConnection inner_;
+    int& looks_;
+};
+
+TEST_F(BoardStoreTest, AGameStoredMeanwhileByAnotherNameIsNotStoredAgain) {
+    const std::string path = freshDatabase();
+    BoardStore(sqliteAt(path)).store(run("a", "Ann", 10, {played(3, 42, "x")}));
+    int looks = 0;
+    BoardStore store([&] { return std::make_unique<LookingTooEarly>(path, looks); });
+    EXPECT_EQ(store.store(run("b", "Eve", 20, {played(3, 42, "x")})).how,
+              Stored::TakenByAnotherName);
+    EXPECT_EQ(looks, 2) << "looked again after its write found the game there";
+    EXPECT_EQ(store.entryCount(), 1);
+    EXPECT_EQ(store.runText("b"), std::nullopt) << "nothing of the first try is left";
 }
 
 TEST_F(BoardStoreTest, AFailedStoreLeavesNothingOfTheRun) {
@@ -111,7 +262,7 @@ TEST_F(BoardStoreTest, AFailedStoreLeavesNothingOfTheRun) {
     EXPECT_ANY_THROW(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}, {1, 4, 2, 91, true}})));
     EXPECT_EQ(store.entryCount(), 0);
     EXPECT_EQ(store.runText("a"), std::nullopt);
-    EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})), Stored::New);
+    EXPECT_EQ(store.store(run("b", "Bob", 20, {{1, 4, 2, 95, true}})).how, Stored::New);
 }
 
 TEST_F(BoardStoreTest, OpensNoMoreConnectionsThanItMayHowManyEverAskAtOnce) {
@@ -223,7 +374,7 @@ TEST_F(TroubledStoreTest, AFailedWriteRefusesRunsUntilAWriteSucceedsAgain) {
     trouble_.diskFull = false;
     EXPECT_EQ(store.whyNotStoring(), std::nullopt) << "the probe's write succeeded";
     EXPECT_EQ(store.health(), std::nullopt);
-    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})), Stored::AlreadyThere)
+    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})).how, Stored::AlreadyThere)
         << "the probe was the run that could not be stored";
     EXPECT_EQ(store.board(4, 2, 10).size(), 1u);
 }
@@ -281,7 +432,7 @@ class FilesCannotGrow {
 TEST_F(BoardStoreTest, AnSqliteFileThatCannotGrowIsAStoreThatCannotWriteUntilItCan) {
     std::string path = freshDatabase();
     BoardStore store(sqliteAt(path));
-    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})), Stored::New);
+    EXPECT_EQ(store.store(run("a", "Ann", 10, {{1, 4, 2, 90, true}})).how, Stored::New);
     // Another connection open, as a serving board has: the failed one is not the file's last.
     SqliteConnection reader(path);
     Submission large = run("b", "Bob", 20, {{1, 4, 2, 95, true}});
@@ -295,7 +446,7 @@ TEST_F(BoardStoreTest, AnSqliteFileThatCannotGrowIsAStoreThatCannotWriteUntilItC
         EXPECT_EQ(store.board(4, 2, 10).size(), 1u) << "what is stored can still be read";
     }
     EXPECT_EQ(store.whyNotStoring(), std::nullopt);
-    EXPECT_EQ(store.store(large), Stored::AlreadyThere) << "stored by the probe";
+    EXPECT_EQ(store.store(large).how, Stored::AlreadyThere) << "stored by the probe";
     EXPECT_EQ(store.entryCount(), 2);
 }
 

@@ -5,17 +5,24 @@
 namespace board {
 namespace {
 
+const std::string kFingerprint1(64, 'a');
+const std::string kFingerprint3 = std::string(63, '0') + "f";
+
 TEST(VerifierOutput, AVerifiedRunGivesTheRoundsThatDecidedAScore) {
     Verdict verdict = readVerifierOutput(
         0,
         "{\"claimed_ms\":51000}\n"
         "{\"round\":1,\"minigame\":4,\"level\":2,\"score\":96,\"best\":true,\"start_ms\":6120,"
-        "\"end_ms\":41770}\n"
-        "{\"round\":2,\"minigame\":1,\"level\":1,\"score\":0,\"best\":false,\"start_ms\":42000,"
-        "\"end_ms\":43000,\"left\":true}\n"
-        "{\"round\":3,\"minigame\":7,\"level\":3,\"score\":12.5,\"best\":false,\"start_ms\":44000,"
-        "\"end_ms\":50000}\n"
-        "{\"verified\":true,\"rounds\":3,\"machine_ms\":51000}\n",
+        "\"end_ms\":41770,\"fingerprint\":\"" +
+            kFingerprint1 +
+            "\"}\n"
+            "{\"round\":2,\"minigame\":1,\"level\":1,\"score\":0,\"best\":false,\"start_ms\":"
+            "42000,\"end_ms\":43000,\"left\":true}\n"
+            "{\"round\":3,\"minigame\":7,\"level\":3,\"score\":12.5,\"best\":false,\"start_ms\":"
+            "44000,\"end_ms\":50000,\"fingerprint\":\"" +
+            kFingerprint3 +
+            "\"}\n"
+            "{\"verified\":true,\"rounds\":3,\"machine_ms\":51000}\n",
         "");
     ASSERT_EQ(verdict.kind, Verdict::Kind::Verified) << verdict.message;
     ASSERT_EQ(verdict.entries.size(), 2u);
@@ -24,8 +31,10 @@ TEST(VerifierOutput, AVerifiedRunGivesTheRoundsThatDecidedAScore) {
     EXPECT_EQ(verdict.entries[0].level, 2);
     EXPECT_EQ(verdict.entries[0].score, 96);
     EXPECT_TRUE(verdict.entries[0].best);
+    EXPECT_EQ(verdict.entries[0].fingerprint, kFingerprint1);
     EXPECT_EQ(verdict.entries[1].round, 3);
     EXPECT_EQ(verdict.entries[1].score, 12.5);
+    EXPECT_EQ(verdict.entries[1].fingerprint, kFingerprint3);
     EXPECT_EQ(verdict.machineMs, 51000);
     EXPECT_EQ(verdict.claimedMs, 51000);
 }
@@ -72,6 +81,17 @@ TEST(VerifierOutput, EachExitCodeHasItsVerdict) {
         {3, "{\"verified\":false,\"unfinished\":true}\n", "", Verdict::Kind::Refused,
          "the run is unfinished: it ends before its summary"},
         {0, "{\"round\":1}\n", "", Verdict::Kind::VerifierFailed, nullptr},
+        // A round that decided a score is known by its fingerprint, which the board stores.
+        {0,
+         "{\"round\":1,\"minigame\":4,\"level\":2,\"score\":9,\"best\":true}\n"
+         "{\"verified\":true,\"rounds\":1,\"machine_ms\":5}\n",
+         "", Verdict::Kind::VerifierFailed, nullptr},
+        {0,
+         "{\"round\":1,\"minigame\":4,\"level\":2,\"score\":9,\"best\":true,\"fingerprint\":"
+         "\"../../etc\"}\n{\"verified\":true,\"rounds\":1,\"machine_ms\":5}\n",
+         "", Verdict::Kind::VerifierFailed,
+         "the verifier's answer is not understood: a round's fingerprint is not 64 hexadecimal "
+         "digits"},
         {0, "not json\n", "", Verdict::Kind::VerifierFailed, nullptr},
         {0, "{\"verified\":true,\"rounds\":2,\"machine_ms\":5}\n", "",
          Verdict::Kind::VerifierFailed, "the verifier's answer has no verdict"},
